@@ -1,0 +1,38 @@
+// The nine board cells: each carries a tag (the number of the piece it shows, as text) and a picture.
+#pragma once
+
+#include "ports.h"
+
+#include <QString>
+
+#include <array>
+
+namespace kp {
+
+inline constexpr int kCells = 9;
+inline constexpr int kBlankPiece = 8;  // the tag of the blank cell; piece 8 is never dealt
+
+struct Cell {
+    QString tag;                      // empty before the first deal
+    Picture picture = Picture::None;
+
+    friend bool operator==(const Cell &, const Cell &) = default;
+};
+
+struct Board {
+    std::array<Cell, kCells> cells{};
+
+    // A board written as it looks, cell 0 first: digits 0-7 are pieces, '_' is the red blank
+    // (tag "8"), and '8' is the ninth piece that only the win display shows (also tag "8").
+    // "01234567_" is the solved board. Returns an empty board when `layout` is malformed.
+    static Board fromString(QStringView layout);
+    // The inverse of fromString; '?' marks a cell whose tag and picture disagree.
+    QString toString() const;
+
+    // The cell whose tag is "8", or -1.
+    int blankCell() const;
+
+    friend bool operator==(const Board &, const Board &) = default;
+};
+
+} // namespace kp

@@ -1,0 +1,70 @@
+// What the game needs from outside: each a narrow interface, real in platform/ and services/, fake in tests.
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace kp {
+
+// Random numbers r with 0 <= r < 1, evenly spread.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // Restarts the sequence from the current time, so two program starts deal differently.
+    virtual void seedFromClock() = 0;
+    virtual float next() = 0;
+};
+
+using TimePoint = std::chrono::steady_clock::time_point;
+
+// A monotonic clock: setting the wall clock never moves it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual TimePoint now() const = 0;
+};
+
+// Serves the window events while the game waits.
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    // Handles pending events, sleeping while none is pending, and returns once
+    // `deadline` has been reached (it may return earlier; callers loop on the clock).
+    virtual void serveEventsUntil(TimePoint deadline) = 0;
+};
+
+// A modal message box with one OK button and no icon, kept above the other windows.
+class MessageBox {
+public:
+    virtual ~MessageBox() = default;
+    // Blocks until the player closes the box.
+    virtual void show(const QString &title, const QString &prompt) = 0;
+};
+
+// The two sound cues. Both return at once and never report a failure.
+class SoundCues {
+public:
+    virtual ~SoundCues() = default;
+    virtual void playWelcome() = 0;
+    virtual void playClick() = 0;
+};
+
+// What the board looks like; the display keeps no state of its own.
+enum class Picture : signed char {
+    None = -1,  // shows nothing
+    // 0 to 8: piece k of the emblem
+    Blank = 9,  // the red tile
+};
+
+constexpr Picture piece(int k) { return static_cast<Picture>(k); }
+
+// Where the board and the move label are shown: the puzzle window, or a fake.
+class BoardDisplay {
+public:
+    virtual ~BoardDisplay() = default;
+    virtual void showPicture(int cell, Picture picture) = 0;
+    virtual void showMoveLabel(const QString &text) = 0;
+};
+
+} // namespace kp

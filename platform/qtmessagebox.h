@@ -1,0 +1,13 @@
+// The congratulation box: modal, one OK button, no icon, above the other windows.
+#pragma once
+
+#include "game/ports.h"
+
+namespace kp {
+
+class QtMessageBox final : public MessageBox {
+public:
+    void show(const QString &title, const QString &prompt) override;
+};
+
+} // namespace kp

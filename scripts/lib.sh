@@ -1,0 +1,36 @@
+# Shared steps of scripts/run and scripts/test: install what is missing, then build.
+# Sourced, not run.
+
+KP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+kp_say() { printf '==> %s\n' "$*"; }
+
+# Installs the packages of scripts/packages.txt that are not installed yet.
+kp_install_missing() {
+  local wanted missing=() pkg
+  wanted=$(grep -v -E '^\s*(#|$)' "$KP_ROOT/scripts/packages.txt")
+  for pkg in $wanted; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  kp_say "installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures (first time only) and builds the given preset incrementally.
+kp_build() {
+  local preset=$1
+  cd "$KP_ROOT" || return 1
+  if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+    cmake --preset "$preset" >/dev/null || return 1
+  fi
+  cmake --build --preset "$preset"
+}
+
+# CI builds with warnings as errors; everyone else with the development preset.
+kp_preset() {
+  if [ "${CI:-}" = "true" ]; then echo ci; else echo default; fi
+}

@@ -1,0 +1,39 @@
+// The welcome and click sounds: WAV files in the program folder, played without waiting.
+#pragma once
+
+#include "game/ports.h"
+
+#include <QString>
+
+#include <memory>
+
+class QSoundEffect;
+
+namespace kp {
+
+inline const QString kWelcomeSoundFile = QStringLiteral("pelk.wav");
+inline const QString kClickSoundFile = QStringLiteral("klak.wav");
+
+// Joins the program folder and a file name with "/", unless the folder already ends in a
+// separator (a root such as "/" or "C:\").
+QString soundPath(const QString &folder, const QString &fileName);
+
+// Plays the two WAV files of `folder`. Each file is loaded once, on first use, and replayed
+// from memory. A missing or broken file, or no audio device, plays nothing and says nothing.
+class WavSoundCues final : public SoundCues {
+public:
+    explicit WavSoundCues(QString folder);
+    ~WavSoundCues() override;
+
+    void playWelcome() override;
+    void playClick() override;
+
+private:
+    void play(std::unique_ptr<QSoundEffect> &effect, const QString &fileName);
+
+    QString folder_;
+    std::unique_ptr<QSoundEffect> welcome_;
+    std::unique_ptr<QSoundEffect> click_;
+};
+
+} // namespace kp
