@@ -1,0 +1,423 @@
+// The game's rules against fakes: deals, moves, the counter and the win sequence.
+#include "game/puzzlegame.h"
+#include "game/texts.h"
+#include "support/fakes.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <numeric>
+
+using namespace kp;
+using namespace kp::test;
+
+namespace {
+
+// A game wired to fakes; `random` may be given a script of draws.
+struct Table {
+    explicit Table(std::uint32_t seed = 1, std::vector<float> draws = {})
+        : random(seed, std::move(draws)), events(clock),
+          game(GameServices{random, clock, events, messages, sounds})
+    {
+        game.attach(display);
+    }
+
+    // Deals, then puts `layout` on the board as if it had been played there.
+    void dealThenArrange(const char *layout)
+    {
+        game.startgame();
+        game.setBoard(Board::fromString(QString::fromLatin1(layout)));
+        sounds.played.clear();
+    }
+
+    QString displayed() const
+    {
+        Board shown = game.board();
+        for (int i = 0; i < kCells; ++i)
+            shown.cells[i].picture = display.pictures[i];
+        return shown.toString();
+    }
+
+    FakeRandom random;
+    FakeClock clock;
+    FakeEventPump events;
+    RecordingMessageBox messages;
+    RecordingSounds sounds;
+    RecordingDisplay display;
+    PuzzleGame game;
+};
+
+int inversions(const std::array<qint16, kCells> &order)
+{
+    int n = 0;
+    for (int a = 0; a < 8; ++a)
+        for (int b = a + 1; b < 8; ++b)
+            n += order[a] > order[b];
+    return n;
+}
+
+// Pieces 7 down to 0 with the blank put at `blank`: never a solved board.
+QString reversedWithBlankAt(int blank)
+{
+    QString layout = QStringLiteral("76543210");
+    layout.insert(blank, u'_');
+    return layout;
+}
+
+} // namespace
+
+class TestPuzzleGame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void beforeTheFirstDeal();
+    void loadSeedsThenDeals();
+    void dealsOverManySeeds();
+    void dealsAreSpreadEvenly();
+    void rejectionDraws_data();
+    void rejectionDraws();
+    void clickMovesOnlyIntoABorderingBlank_data();
+    void clickMovesOnlyIntoABorderingBlank();
+    void counterAndLabelFollowTheMoves();
+    void counterStopsAtItsLimit();
+    void unsolvedBoardHasNoWin();
+    void winSequence();
+    void clicksDuringThePauseAreIgnored();
+    void restartDuringThePause();
+    void solvedDealIsNoticedOnTheFirstStillClick();
+    void pauseEndsAtTheFirstReadingPastTheTarget();
+    void restartMidGame();
+};
+
+void TestPuzzleGame::beforeTheFirstDeal()
+{
+    Table t;
+    QVERIFY(!t.game.playing());
+    t.game.ImgMain_Click(7);
+    for (const Cell &cell : t.game.board().cells)
+        QCOMPARE(cell, Cell{});
+    QCOMPARE(t.game.movecount(), 0);
+    QVERIFY(t.sounds.played.isEmpty());
+    QVERIFY(t.messages.titles.isEmpty());
+}
+
+void TestPuzzleGame::loadSeedsThenDeals()
+{
+    Table t;
+    t.game.load();
+    QCOMPARE(t.random.clockSeeds, 1);
+    QVERIFY(t.game.playing());
+    QCOMPARE(t.display.label, QStringLiteral("Moves 0"));
+    QCOMPARE(t.sounds.played, QStringList{QStringLiteral("welcome")});
+}
+
+void TestPuzzleGame::dealsOverManySeeds()
+{
+    for (std::uint32_t seed = 1; seed <= 500; ++seed) {
+        Table t(seed);
+        t.game.startgame();
+        const Board &board = t.game.board();
+        const auto &order = t.game.picorder();
+        const QByteArray where = "seed " + QByteArray::number(seed) + ": " + board.toString().toLatin1();
+
+        QVERIFY2(t.game.playing(), where);
+        QCOMPARE(t.game.movecount(), 0);
+        QVERIFY2(!t.game.moved(), where);
+        QCOMPARE(t.game.moveLabel(), QStringLiteral("Moves 0"));
+        QCOMPARE(t.display.label, QStringLiteral("Moves 0"));
+        QCOMPARE(t.sounds.played, QStringList{QStringLiteral("welcome")});
+
+        // Tags: the deal in cells 0-7, the blank on cell 8, together a permutation of 0-8.
+        QVERIFY2(board.cells[8] == (Cell{QStringLiteral("8"), Picture::Blank}), where);
+        std::array<bool, kCells> seen{};
+        for (int j = 0; j < 8; ++j) {
+            QCOMPARE(board.cells[j].tag, QString::number(order[j]));
+            QCOMPARE(board.cells[j].picture, piece(order[j]));
+            QVERIFY2(order[j] >= 0 && order[j] < 8 && !seen[order[j]], where);
+            seen[order[j]] = true;
+        }
+        // What the player sees is what the board holds.
+        QCOMPARE(t.displayed(), board.toString());
+
+        // Every deal can be solved and none is solved already.
+        QVERIFY2(inversions(order) % 2 == 0, where);
+        QVERIFY2(board.toString() != QStringLiteral("01234567_"), where);
+    }
+}
+
+void TestPuzzleGame::dealsAreSpreadEvenly()
+{
+    // 8,000 deals: each piece should open the board about 1,000 times. A biased fix for odd
+    // deals (say, swapping two cells) shows up here as a lopsided count.
+    Table t(2024);
+    std::array<int, 8> firstCell{};
+    std::array<int, 8> lastCell{};
+    for (int n = 0; n < 8000; ++n) {
+        t.game.startgame();
+        ++firstCell[t.game.picorder()[0]];
+        ++lastCell[t.game.picorder()[7]];
+    }
+    for (int k = 0; k < 8; ++k) {
+        QVERIFY2(firstCell[k] > 880 && firstCell[k] < 1120, qPrintable(QString::number(firstCell[k])));
+        QVERIFY2(lastCell[k] > 880 && lastCell[k] < 1120, qPrintable(QString::number(lastCell[k])));
+    }
+}
+
+void TestPuzzleGame::rejectionDraws_data()
+{
+    QTest::addColumn<std::vector<float>>("draws");
+    QTest::addColumn<QString>("dealt");
+    QTest::addColumn<int>("drawsUsed");
+
+    // Each slot takes the first draw, floor(r * 8), that is not dealt yet.
+    QTest::newRow("repeats are dropped")
+        << std::vector<float>{0.125f, 0.0f, 0.0f, 0.25f, 0.375f, 0.5f, 0.625f, 0.875f, 0.99f, 0.75f}
+        << QStringLiteral("10234576_") << 10;
+    QTest::newRow("r just below 1 is piece 7")
+        << std::vector<float>{0.99999994f, 0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.75f, 0.625f}
+        << QStringLiteral("70123465_") << 8;
+    // An odd deal can never be solved: the whole deal is drawn again.
+    QTest::newRow("odd deal drawn again")
+        << std::vector<float>{0.125f, 0.0f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f,
+                              0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0.0f}
+        << QStringLiteral("76543210_") << 16;
+    // A deal in solved order would be won without a move: drawn again too.
+    QTest::newRow("solved deal drawn again")
+        << std::vector<float>{0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f,
+                              0.125f, 0.0f, 0.375f, 0.25f, 0.5f, 0.625f, 0.75f, 0.875f}
+        << QStringLiteral("10324567_") << 16;
+}
+
+void TestPuzzleGame::rejectionDraws()
+{
+    QFETCH(std::vector<float>, draws);
+    QFETCH(QString, dealt);
+    QFETCH(int, drawsUsed);
+
+    Table t(7, draws);
+    t.game.startgame();
+    QCOMPARE(t.game.board().toString(), dealt);
+    QCOMPARE(t.random.draws, drawsUsed);
+}
+
+void TestPuzzleGame::clickMovesOnlyIntoABorderingBlank_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QList<int>>("candidates");
+
+    // The cells a click looks at for the blank. The end of one row and the start of the next
+    // are neighbours (2 and 3, 5 and 6); the top and bottom rows never are.
+    const QList<QList<int>> table = {
+        {1, 3}, {0, 2, 4}, {1, 3, 5}, {2, 4, 6, 0}, {3, 5, 7, 1},
+        {4, 6, 8, 2}, {5, 7, 3}, {6, 8, 4}, {7, 5},
+    };
+    for (int i = 0; i < kCells; ++i)
+        QTest::addRow("cell %d", i) << i << table[i];
+}
+
+void TestPuzzleGame::clickMovesOnlyIntoABorderingBlank()
+{
+    QFETCH(int, clicked);
+    QFETCH(QList<int>, candidates);
+
+    for (int blank = 0; blank < kCells; ++blank) {
+        Table t;
+        const QString before = reversedWithBlankAt(blank);
+        t.dealThenArrange(qPrintable(before));
+        const QByteArray where = "blank on " + QByteArray::number(blank);
+
+        t.game.ImgMain_Click(clicked);
+
+        if (candidates.contains(blank)) {
+            QString after = before;
+            std::swap(after[clicked], after[blank]);
+            QCOMPARE(t.game.board().toString(), after);
+            QCOMPARE(t.displayed(), after);
+            QCOMPARE(t.game.imgtmp(), piece(before[clicked].unicode() - u'0'));
+            QCOMPARE(t.game.movecount(), 1);
+            QCOMPARE(t.display.label, QStringLiteral("Moves 1"));
+            QCOMPARE(t.sounds.played, QStringList{QStringLiteral("click")});
+        } else {
+            QVERIFY2(t.game.board().toString() == before, where);
+            QVERIFY2(t.displayed() == before, where);
+            QCOMPARE(t.game.movecount(), 0);
+            QCOMPARE(t.display.label, QStringLiteral("Moves 0"));
+            QVERIFY2(t.sounds.played.isEmpty(), where);
+        }
+        QVERIFY(!t.game.moved());
+        QVERIFY(t.messages.titles.isEmpty());
+    }
+}
+
+void TestPuzzleGame::counterAndLabelFollowTheMoves()
+{
+    Table t;
+    t.dealThenArrange("7654321_0");
+    // 8: piece 0 moves left (1). 8 again: that is the blank now, nothing moves. 7: piece 0
+    // moves back (2). 4: piece 3 moves down (3). 4 again: the blank. 0: too far from it.
+    const int clicks[] = {8, 8, 7, 4, 4, 0};
+    const int expected[] = {1, 1, 2, 3, 3, 3};
+    for (int n = 0; n < 6; ++n) {
+        t.game.ImgMain_Click(clicks[n]);
+        QCOMPARE(t.game.movecount(), expected[n]);
+        QCOMPARE(t.display.label, texts::movesPrefix() + QString::number(expected[n]));
+    }
+    QCOMPARE(t.game.board().toString(), QStringLiteral("7654_2130"));
+    QCOMPARE(t.sounds.count(QStringLiteral("click")), 3);
+}
+
+void TestPuzzleGame::counterStopsAtItsLimit()
+{
+    Table t;
+    t.dealThenArrange("7654321_0");
+    // Back and forth between cells 7 and 8, one move per click.
+    for (int n = 0; n < PuzzleGame::kMaxMoves; ++n)
+        t.game.ImgMain_Click(n % 2 == 0 ? 8 : 7);
+    QCOMPARE(t.game.movecount(), PuzzleGame::kMaxMoves);
+    QCOMPARE(t.display.label, QStringLiteral("Moves 32767"));
+
+    // Further moves still exchange and click; the count stays.
+    const QString beforeExtra = t.game.board().toString();
+    t.game.ImgMain_Click(beforeExtra.indexOf(u'_') == 8 ? 7 : 8);
+    QVERIFY(t.game.board().toString() != beforeExtra);
+    QCOMPARE(t.game.movecount(), PuzzleGame::kMaxMoves);
+    QCOMPARE(t.display.label, QStringLiteral("Moves 32767"));
+    QCOMPARE(t.sounds.count(QStringLiteral("click")), PuzzleGame::kMaxMoves + 1);
+    QVERIFY(!t.game.moved());
+}
+
+void TestPuzzleGame::unsolvedBoardHasNoWin()
+{
+    // One piece out of place anywhere in cells 0-7 is no win.
+    for (const char *layout : {"1023456_7", "0123465_7", "7123456_0", "0123457_6"}) {
+        Table t;
+        t.dealThenArrange(layout);
+        const int updates = t.display.pictureUpdates;
+        t.game.ImgMain_Click(0);  // borders no blank: nothing moves, but the board is tested
+        QVERIFY(t.game.playing());
+        QCOMPARE(t.display.pictureUpdates, updates);
+        QVERIFY(t.messages.titles.isEmpty());
+        QCOMPARE(t.events.calls, 0);
+    }
+}
+
+void TestPuzzleGame::winSequence()
+{
+    Table t;
+    t.dealThenArrange("0123456_7");
+
+    // What the player sees during the pause, and when the message comes.
+    QString seenDuringPause;
+    bool playingDuringPause = true;
+    t.events.events.push_back([&] {
+        seenDuringPause = t.displayed();
+        playingDuringPause = t.game.playing();
+    });
+    TimePoint messageAt{};
+    t.messages.onShow = [&] { messageAt = t.clock.now(); };
+    const TimePoint start = t.clock.now();
+
+    t.game.ImgMain_Click(8);
+
+    // The whole emblem, the ninth piece on cell 8 whose tag stays "8".
+    QCOMPARE(seenDuringPause, QStringLiteral("012345678"));
+    QVERIFY(!playingDuringPause);
+    QVERIFY(messageAt - start > std::chrono::seconds(2));
+    QCOMPARE(t.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
+    QCOMPARE(t.messages.prompts,
+             QStringList{QStringLiteral("Εισαι ενας πραγματικος φιλαθλος του Κεστροβανη")});
+    // Then a new game.
+    QVERIFY(t.game.playing());
+    QCOMPARE(t.game.movecount(), 0);
+    QCOMPARE(t.display.label, QStringLiteral("Moves 0"));
+    QCOMPARE(t.game.board().cells[8], (Cell{QStringLiteral("8"), Picture::Blank}));
+    QCOMPARE(t.displayed(), t.game.board().toString());
+    QCOMPARE(t.sounds.played, (QStringList{QStringLiteral("click"), QStringLiteral("welcome")}));
+}
+
+void TestPuzzleGame::clicksDuringThePauseAreIgnored()
+{
+    Table t;
+    t.dealThenArrange("0123456_7");
+    for (int cell = 0; cell < kCells; ++cell)
+        t.events.events.push_back([&t, cell] { t.game.ImgMain_Click(cell); });
+    QString seenAtMessage;
+    t.messages.onShow = [&] { seenAtMessage = t.displayed(); };
+
+    t.game.ImgMain_Click(8);
+
+    QCOMPARE(seenAtMessage, QStringLiteral("012345678"));
+    QCOMPARE(t.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
+    QCOMPARE(t.sounds.count(QStringLiteral("click")), 1);
+}
+
+void TestPuzzleGame::restartDuringThePause()
+{
+    Table t;
+    t.dealThenArrange("0123456_7");
+    QString dealtDuringPause;
+    t.events.events.push_back([&] { t.game.startgame(); });
+    // Once the new game is in play, clicks count again, nested inside the pause.
+    t.events.events.push_back([&] {
+        dealtDuringPause = t.game.board().toString();
+        t.game.ImgMain_Click(7);
+    });
+    int countAtMessage = -1;
+    t.messages.onShow = [&] { countAtMessage = t.game.movecount(); };
+
+    t.game.ImgMain_Click(8);
+
+    QVERIFY(dealtDuringPause.endsWith(u'_'));
+    // The title is built after the pause, from the new game's counter.
+    QCOMPARE(countAtMessage, 1);
+    QCOMPARE(t.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
+    // The deal after the message replaces the one made during the pause.
+    QCOMPARE(t.sounds.count(QStringLiteral("welcome")), 2);
+    QCOMPARE(t.game.movecount(), 0);
+    QVERIFY(t.game.playing());
+}
+
+void TestPuzzleGame::solvedDealIsNoticedOnTheFirstStillClick()
+{
+    {
+        Table t;
+        t.dealThenArrange("01234567_");
+        t.game.ImgMain_Click(0);  // moves nothing: the board is tested and found solved
+        QCOMPARE(t.messages.titles, QStringList{QStringLiteral("Σε 0 κινησεις !")});
+    }
+    {
+        Table t;
+        t.dealThenArrange("01234567_");
+        t.game.ImgMain_Click(7);  // moves a piece out of place: no win
+        QVERIFY(t.messages.titles.isEmpty());
+        QCOMPARE(t.game.board().toString(), QStringLiteral("0123456_7"));
+    }
+}
+
+void TestPuzzleGame::pauseEndsAtTheFirstReadingPastTheTarget()
+{
+    Table t;
+    const TimePoint start = t.clock.now();
+    t.game.pausealittle(2);
+    // The fake pump moves the clock in steps of 250 ms and stops at the deadline; the pause
+    // must go on past a reading equal to the target.
+    QCOMPARE(t.clock.now(), start + std::chrono::seconds(2) + std::chrono::nanoseconds(1));
+    QCOMPARE(t.events.calls, 8);
+}
+
+void TestPuzzleGame::restartMidGame()
+{
+    Table t;
+    t.dealThenArrange("7654321_0");
+    t.game.ImgMain_Click(8);
+    t.game.ImgMain_Click(5);
+    QCOMPARE(t.game.movecount(), 2);
+    t.game.startgame();
+    QCOMPARE(t.game.movecount(), 0);
+    QCOMPARE(t.display.label, QStringLiteral("Moves 0"));
+    QVERIFY(t.game.board().toString().endsWith(u'_'));
+    QCOMPARE(t.displayed(), t.game.board().toString());
+}
+
+QTEST_GUILESS_MAIN(TestPuzzleGame)
+#include "tst_puzzlegame.moc"
