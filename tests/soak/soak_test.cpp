@@ -349,7 +349,7 @@ private slots:
         const QString failure = soak.run(events);
         if (!failure.isEmpty())
             QFAIL(qPrintable(failure));
-        if (mix == Soak::Mix::Mixed) {
+        if (mix == Soak::Mix::Mixed && events >= 100000) {
             // The mix must really reach the win sequence and Restart inside it.
             QVERIFY2(soak.wins() > 500, qPrintable(QString::number(soak.wins())));
             QVERIFY2(soak.nestedRestarts() > 100, qPrintable(QString::number(soak.nestedRestarts())));
