@@ -31,6 +31,10 @@ kp_build() {
 }
 
 # CI builds with warnings as errors; everyone else with the development preset.
+# KP_PRESET names another preset (asan: the sanitizer build).
 kp_preset() {
-  if [ "${CI:-}" = "true" ]; then echo ci; else echo default; fi
+  if [ -n "${KP_PRESET:-}" ]; then echo "$KP_PRESET"
+  elif [ "${CI:-}" = "true" ]; then echo ci
+  else echo default
+  fi
 }
