@@ -45,6 +45,8 @@ NAVY = (20, 34, 82)
 NAVY_LIGHT = (36, 58, 124)
 NAVY_DARK = (10, 18, 46)
 WHITE = (252, 250, 242)
+CREAM = (250, 226, 170)
+SLATE = (104, 124, 168)
 INK = (12, 12, 20)
 
 CLUB_NAME = "KESTROVANI"
@@ -335,24 +337,22 @@ def draw_kestrel(cv, cx, cy):
     cv.line([(99, 120), (99, 138)], INK, 0.9)
     cv.line([(96, 121), (90, 135)], INK, 0.9)
     cv.line([(102, 121), (108, 135)], INK, 0.9)
-    # Body with a barred breast.
+    # Body with the kestrel's spotted breast.
     cv.ellipse(cx, 103, 11, 19, GOLD, INK, 1.6)
-    for y, half in ((96, 6), (102, 8), (108, 8), (114, 6)):
-        cv.line([(cx - half + 2, y), (cx - 1, y + 2)], GOLD_DARK, 1.3)
-        cv.line([(cx + 1, y + 2), (cx + half - 2, y)], GOLD_DARK, 1.3)
-    cv.ellipse(cx, 101, 5, 12, WHITE)
-    for y in (95, 101, 107):
-        cv.circle(cx - 1.5, y, 1.1, INK)
-        cv.circle(cx + 2, y + 3, 1.1, INK)
-    # Head turned to the left, with the kestrel's dark cheek stripe and a hooked beak.
-    cv.circle(cx, 76, 10.5, GOLD, INK, 1.6)
-    cv.poly([(90, 72), (80, 76), (82, 80), (86, 79), (90, 81)], GOLD_DARK, INK, 1.2)
-    cv.poly([(82, 80), (81, 83), (85, 80)], INK)
-    cv.circle(94.5, 73.5, 3.4, WHITE, INK, 0.8)
-    cv.circle(93.8, 73.5, 1.8, INK)
-    cv.line([(96, 77), (95, 84)], INK, 1.6)
-    # A red crest cap on the crown.
-    cv.poly([(93, 67), (99, 64), (106, 67), (104, 70), (96, 70)], RED, INK, 0.9)
+    cv.ellipse(cx, 104, 6.5, 14, CREAM)
+    for sx, sy in ((-3, 94), (3, 96), (-4, 101), (2, 103), (-2, 108), (4, 110), (-4, 114),
+                   (1, 116)):
+        cv.poly([(cx + sx - 1.3, sy), (cx + sx + 1.3, sy), (cx + sx, sy + 3)], INK)
+    # Head turned to the left: slate-blue crown, dark cheek stripe, hooked beak.
+    cv.circle(cx, 77, 9.5, GOLD, INK, 1.6)
+    s = cv.s
+    cv.d.chord([(cx - 8.6) * s, (77 - 8.6) * s, (cx + 8.6) * s, (77 + 8.6) * s], 190, 350,
+               fill=SLATE)
+    cv.poly([(91, 73), (82, 75), (80, 79), (84, 78), (90, 80)], GOLD_DARK, INK, 1.2)
+    cv.poly([(80, 79), (80.5, 82.5), (83.5, 78.5)], INK)
+    cv.circle(94, 75, 3.0, WHITE, INK, 0.8)
+    cv.circle(93.4, 75, 1.7, INK)
+    cv.poly([(94, 78.5), (96.5, 78.5), (95.5, 85), (93.5, 84)], INK)
     # Legs down to the ball.
     cv.line([(94, 118), (93, 126)], INK, 2.0)
     cv.line([(104, 118), (105, 126)], INK, 2.0)
