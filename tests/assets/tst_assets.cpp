@@ -270,7 +270,7 @@ void AssetsTest::logoIsTheEmblemAtHalfSize()
 {
     const QImage logo = rgb(kp::assets::logo());
     QCOMPARE(logo.size(), QSize(99, 99));
-    const QImage half = rgb(kp::assets::farewell()).scaled(99, 99, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage half = rgb(kp::assets::farewell()).scaledToWidth(99, Qt::SmoothTransformation);
     const QImage mirrored = half.mirrored(true, false);
     double diff = 0;
     double mirroredDiff = 0;
