@@ -1,0 +1,17 @@
+// The two web links (the club's site, the author's home page) and the name the credit gives.
+#include "weblinks.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace kp {
+
+void OpenWebPage(QWidget *owner, const QString &address)
+{
+    Q_UNUSED(owner);
+    // The result only says whether a handler was found; a link that opens nothing is no
+    // concern of the game.
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+} // namespace kp

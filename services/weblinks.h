@@ -1,0 +1,21 @@
+// The two web links (the club's site, the author's home page) and the name the credit gives.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kp {
+
+// Reserved example domain: the game ships no real address of its own.
+inline const QString kClubSiteAddress = QStringLiteral("http://www.kestrovani.example/");
+inline const QString kAuthorHomeAddress = QStringLiteral("http://www.kestrovani.example/~nikos/");
+inline const QString kAuthorName = QStringLiteral("Nikos Petrou");
+
+// Hands `address` to the user's default browser and returns at once. Nothing is checked and
+// nothing is reported: without a browser the click simply has no effect. `owner` is the
+// window whose control was clicked; the desktop services of Qt take no owner, so it only
+// documents the caller.
+void OpenWebPage(QWidget *owner, const QString &address);
+
+} // namespace kp

@@ -1,0 +1,79 @@
+// The look both windows share: fixed white windows and flat-painted push buttons.
+#include "controls.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QWidget>
+
+#ifdef KP_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace kp {
+
+namespace {
+
+#ifdef KP_HAVE_XCB
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+#endif
+
+// Asks the window manager to leave the window off the task bar. Qt has no flag for it on X11,
+// but it keeps the states that stand on a window before it is first mapped.
+void keepOffTaskBar(QWidget &window)
+{
+#ifdef KP_HAVE_XCB
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;  // Wayland and the offscreen platform have no task-bar hint
+    xcb_connection_t *connection = x11->connection();
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskBar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window.winId()), state,
+                        XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+} // namespace
+
+void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
+{
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | titleBar);
+    window.setFixedSize(client);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, layout::kWindowBackground);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    keepOffTaskBar(window);
+}
+
+void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, const layout::FontSpec &font)
+{
+    button.setText(caption);
+    button.setFont(layout::makeFont(font));
+    button.setAutoDefault(false);
+    button.setDefault(false);
+    button.setFocusPolicy(Qt::StrongFocus);
+    // A graphical-style button: the face is its background colour, pressed a shade darker;
+    // the focused button keeps the same size and shows a darker outline.
+    const QString faceColour = face.name();
+    const QString pressedColour = face.darker(115).name();
+    button.setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
+                                        " border: 1px solid #a0a0a0; padding: 0px; }"
+                                        " QPushButton:focus { border: 1px solid #404040; }"
+                                        " QPushButton:pressed { background-color: %2; }")
+                             .arg(faceColour, pressedColour));
+}
+
+} // namespace kp

@@ -1,0 +1,71 @@
+// The farewell window `frmexit`: the whole emblem, the author credit and the Exit that ends it all.
+#include "farewellwindow.h"
+
+#include "assets/catalogue.h"
+#include "captions.h"
+#include "controls.h"
+#include "imagecontrol.h"
+#include "layout.h"
+#include "services/weblinks.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace kp {
+
+FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
+    : puzzleWindow_(puzzleWindow), endProgram_(std::move(endProgram))
+{
+    setObjectName(QStringLiteral("frmexit"));
+    setWindowTitle(captions::kFarewellCaption);
+    setUpFixedWindow(*this, layout::kFarewellClient, Qt::WindowTitleHint);
+
+    // Created back to front: the picture, the credit over its lowest rows, the button.
+    Image1 = new ImageControl(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(layout::kFarewellPicture);
+    Image1->setPixmap(assets::farewell());
+
+    Label1 = new ClickableLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(layout::kCredit.topLeft());
+    Label1->setFont(layout::makeFont(layout::kCreditFont));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setTextFormat(Qt::PlainText);
+    QPalette red = Label1->palette();
+    red.setColor(QPalette::WindowText, layout::kTextRed);
+    Label1->setPalette(red);
+    Label1->setText(captions::credit());
+    Label1->adjustSize();
+    Label1->setCursor(assets::handCursor());
+    Label1->setToolTip(captions::creditToolTip());
+    connect(Label1, &ClickableLabel::clicked, this, &FarewellWindow::Label1_Click);
+
+    cmdreturn = new QPushButton(this);
+    cmdreturn->setObjectName(QStringLiteral("cmdreturn"));
+    cmdreturn->setGeometry(layout::kCmdreturn);
+    setUpFlatButton(*cmdreturn, captions::kExit, layout::kFarewellButtonFace, layout::kFarewellButtonFont);
+    connect(cmdreturn, &QPushButton::clicked, this, &FarewellWindow::cmdreturn_Click);
+}
+
+void FarewellWindow::cmdreturn_Click()
+{
+    puzzleWindow_.close();  // refused: the puzzle window never unloads
+    unloading_ = true;
+    close();
+    endProgram_();
+}
+
+void FarewellWindow::Label1_Click()
+{
+    OpenWebPage(this, kAuthorHomeAddress);
+}
+
+void FarewellWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (!unloading_)
+        endProgram_();
+}
+
+} // namespace kp

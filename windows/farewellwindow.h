@@ -1,0 +1,41 @@
+// The farewell window `frmexit`: the whole emblem, the author credit and the Exit that ends it all.
+#pragma once
+
+#include "programend.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace kp {
+
+class ClickableLabel;
+class ImageControl;
+
+class FarewellWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // `puzzleWindow` is asked to unload on Exit (and refuses); it must outlive this window.
+    FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram);
+
+    // The controls, front to back.
+    QPushButton *cmdreturn = nullptr;
+    ClickableLabel *Label1 = nullptr;
+    ImageControl *Image1 = nullptr;
+
+public slots:
+    void cmdreturn_Click();
+    void Label1_Click();
+
+protected:
+    // The window shows no close button, but a window manager may still close it (Alt+F4, a
+    // task switcher). That ends the program too, or a hidden process would be left behind.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget &puzzleWindow_;
+    EndProgram endProgram_;
+    bool unloading_ = false;  // Exit is closing the window itself
+};
+
+} // namespace kp

@@ -1,0 +1,54 @@
+// The two kinds of control the windows click on: a label that reports clicks, and a picture
+// control that shows its picture unscaled at its inner top-left corner.
+#include "imagecontrol.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kp {
+
+ClickableLabel::ClickableLabel(QWidget *parent)
+    : QLabel(parent)
+{
+}
+
+void ClickableLabel::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    // Like a button: the click counts only when the button comes up over the control.
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+ImageControl::ImageControl(QWidget *parent, bool bordered)
+    : ClickableLabel(parent)
+{
+    if (bordered) {
+        setFrameShape(QFrame::Box);
+        setFrameShadow(QFrame::Plain);
+        setLineWidth(1);
+    }
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void ImageControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QPixmap picture = pixmap();
+    if (picture.isNull())
+        return;
+    const QRect inner = contentsRect();
+    painter.setClipRect(inner);
+    painter.drawPixmap(inner.topLeft(), picture);
+}
+
+} // namespace kp

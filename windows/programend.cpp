@@ -1,0 +1,25 @@
+// Ending the program at once: what the farewell window's Exit does.
+#include "programend.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kp {
+
+void endProgramNow()
+{
+    // Hiding first lets the display drop the windows even before the connection closes.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+    QGuiApplication::sync();
+    std::fflush(nullptr);
+    // _Exit skips the destructors and the unwinding of the nested event loops that may be
+    // running (the win pause): the program stops where it stands, as the game requires.
+    std::_Exit(0);
+}
+
+} // namespace kp
