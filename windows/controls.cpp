@@ -29,10 +29,12 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 void keepOffTaskBar(QWidget &window)
 {
 #ifdef KP_HAVE_XCB
+    if (QGuiApplication::platformName() != u"xcb")
+        return;  // Wayland and the offscreen platform have no task bar to keep off
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;  // Wayland and the offscreen platform have no task-bar hint
-    xcb_connection_t *connection = x11->connection();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskBar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)

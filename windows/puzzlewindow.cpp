@@ -171,8 +171,8 @@ void centreOnScreen(QWidget &window)
         return;
     const QRect area = screen->availableGeometry();
     // The frame is not known before the first show; the client area is centred instead,
-    // which is off by half the title bar at most.
-    window.move(area.center() - window.rect().center());
+    // which is off by half the title bar at most. (move() would place the frame's corner.)
+    window.setGeometry(QRect(area.center() - window.rect().center(), window.size()));
 }
 
 } // namespace kp

@@ -1,0 +1,230 @@
+// The farewell window offscreen: its looks, the author's link, and the Exit that ends the program.
+#include "fixture.h"
+
+#include "assets/catalogue.h"
+#include "services/weblinks.h"
+#include "windows/imagecontrol.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace kp;
+using namespace kp::test;
+
+// The farewell window as the puzzle window's Exit shows it.
+struct FarewellFixture : WindowFixture {
+    FarewellWindow *frmexit = nullptr;
+
+    FarewellFixture()
+    {
+        pelk.show();
+        pelk.CmdExit_Click();
+        frmexit = pelk.farewell();
+    }
+};
+
+class FarewellWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void window();
+    void geometry_data();
+    void geometry();
+    void fontsAndColours_data();
+    void fontsAndColours();
+    void credit();
+    void onlyExitTakesFocus();
+    void cursors_data();
+    void cursors();
+    void pictureLosesItsTopEightRows();
+    void creditOpensAuthorPage();
+    void exitEndsTheProgram();
+    void closingByOtherMeansEndsTheProgram();
+};
+
+void FarewellWindowTest::window()
+{
+    FarewellFixture f;
+    QVERIFY(f.frmexit);
+    QCOMPARE(f.frmexit->objectName(), QStringLiteral("frmexit"));
+    QCOMPARE(f.frmexit->windowTitle(), QStringLiteral(" Kestrovani Puzzle ®"));
+    QCOMPARE(f.frmexit->size(), QSize(199, 242));
+    QCOMPARE(f.frmexit->minimumSize(), QSize(199, 242));
+    QCOMPARE(f.frmexit->maximumSize(), QSize(199, 242));
+    const Qt::WindowFlags flags = f.frmexit->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    for (Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                Qt::WindowMaximizeButtonHint})
+        QVERIFY(!flags.testFlag(hint));
+    QCOMPARE(f.frmexit->palette().color(QPalette::Window), QColor(255, 255, 255));
+    QVERIFY(f.frmexit->autoFillBackground());
+    QCOMPARE(f.frmexit->cmdreturn->text(), QStringLiteral("Exit"));
+    QVERIFY(!f.frmexit->cmdreturn->isDefault());
+    QVERIFY(!f.frmexit->cmdreturn->autoDefault());
+}
+
+void FarewellWindowTest::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("cmdreturn") << "cmdreturn" << QRect(72, 208, 57, 25);
+    QTest::newRow("Image1") << "Image1" << QRect(0, -8, 198, 198);
+    // The credit sizes itself to its text: only its corner is fixed.
+    QTest::newRow("Label1") << "Label1" << QRect(24, 184, -1, -1);
+}
+
+void FarewellWindowTest::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, expected);
+    FarewellFixture f;
+    auto *w = f.frmexit->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(w);
+    if (expected.width() < 0) {
+        QCOMPARE(w->pos(), expected.topLeft());
+        QCOMPARE(w->size(), w->sizeHint());
+    } else {
+        QCOMPARE(w->geometry(), expected);
+    }
+    // Stacked back to front: picture, credit, button.
+    QStringList order;
+    for (QObject *child : f.frmexit->children())
+        if (child->isWidgetType())
+            order << child->objectName();
+    QCOMPARE(order, (QStringList{"Image1", "Label1", "cmdreturn"}));
+}
+
+void FarewellWindowTest::fontsAndColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("underline");
+
+    QTest::newRow("credit") << "Label1" << 9.75 << true;
+    QTest::newRow("Exit") << "cmdreturn" << 9.0 << false;
+}
+
+void FarewellWindowTest::fontsAndColours()
+{
+    QFETCH(QString, name);
+    QFETCH(qreal, points);
+    QFETCH(bool, underline);
+    FarewellFixture f;
+    auto *w = f.frmexit->findChild<QWidget *>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(w);
+    QCOMPARE(w->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(w->font().pointSizeF(), points);
+    QVERIFY(w->font().bold());
+    QCOMPARE(w->font().underline(), underline);
+    QVERIFY(QFontDatabase::writingSystems(QFontInfo(w->font()).family()).contains(QFontDatabase::Greek));
+
+    QCOMPARE(f.frmexit->Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(!f.frmexit->Label1->autoFillBackground());
+    const QImage face = f.frmexit->cmdreturn->grab().toImage();
+    QCOMPARE(face.pixelColor(4, 4), QColor(255, 255, 255));
+}
+
+void FarewellWindowTest::credit()
+{
+    FarewellFixture f;
+    QCOMPARE(f.frmexit->Label1->text(), QStringLiteral("Written By ") + kAuthorName);
+    QCOMPARE(f.frmexit->Label1->toolTip(),
+             QStringLiteral("visit ") + kAuthorName.toLower() + QStringLiteral(" web site ") + kAuthorHomeAddress);
+    QVERIFY(f.frmexit->Label1->alignment().testFlag(Qt::AlignLeft));
+    // The credit fits the window, and its top overlaps the picture's lowest rows.
+    QVERIFY(f.frmexit->Label1->geometry().right() < 199);
+    QVERIFY(f.frmexit->Label1->geometry().top() < f.frmexit->Image1->geometry().bottom());
+    const QUrl home(kAuthorHomeAddress);
+    QCOMPARE(home.scheme(), QStringLiteral("http"));
+    QVERIFY(home.host().endsWith(QStringLiteral(".example")));
+}
+
+void FarewellWindowTest::onlyExitTakesFocus()
+{
+    FarewellFixture f;
+    QList<QWidget *> takesFocus;
+    for (QWidget *w : f.frmexit->findChildren<QWidget *>())
+        if (w->focusPolicy() != Qt::NoFocus)
+            takesFocus << w;
+    QCOMPARE(takesFocus, QList<QWidget *>{f.frmexit->cmdreturn});
+}
+
+void FarewellWindowTest::cursors_data()
+{
+    QTest::addColumn<QPoint>("where");
+    QTest::addColumn<bool>("hand");
+
+    QTest::newRow("credit") << QPoint(40, 190) << true;
+    QTest::newRow("picture") << QPoint(100, 100) << false;
+    QTest::newRow("Exit") << QPoint(100, 220) << false;
+    QTest::newRow("window") << QPoint(5, 235) << false;
+}
+
+void FarewellWindowTest::cursors()
+{
+    QFETCH(QPoint, where);
+    QFETCH(bool, hand);
+    FarewellFixture f;
+    QWidget *under = f.frmexit->childAt(where);
+    const QCursor cursor = (under ? under : f.frmexit)->cursor();
+    if (hand) {
+        QCOMPARE(under, static_cast<QWidget *>(f.frmexit->Label1));
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), assets::handCursor().hotSpot());
+    } else {
+        QCOMPARE(cursor.shape(), Qt::ArrowCursor);
+    }
+}
+
+void FarewellWindowTest::pictureLosesItsTopEightRows()
+{
+    FarewellFixture f;
+    const QImage shot = f.frmexit->grab().toImage();
+    const QImage picture = assets::farewell().toImage();
+    QCOMPARE(picture.size(), QSize(198, 198));
+    for (int y : {0, 1, 50, 170}) {
+        for (int x = 0; x < 198; ++x)
+            QCOMPARE(shot.pixelColor(x, y), picture.pixelColor(x, y + 8));
+    }
+    // Below the picture, beside the button, the window is white.
+    QCOMPARE(shot.pixelColor(5, 236), QColor(255, 255, 255));
+}
+
+void FarewellWindowTest::creditOpensAuthorPage()
+{
+    FarewellFixture f;
+    LinkRecorder links;
+    QTest::mouseClick(f.frmexit->Label1, Qt::LeftButton);
+    QTest::mouseClick(f.frmexit->Label1, Qt::LeftButton);
+    QCOMPARE(links.urls, QList<QUrl>({QUrl(kAuthorHomeAddress), QUrl(kAuthorHomeAddress)}));
+    QVERIFY(f.frmexit->isVisible());
+    QCOMPARE(f.endCalls, 0);
+}
+
+void FarewellWindowTest::exitEndsTheProgram()
+{
+    FarewellFixture f;
+    const QString board = f.game.board().toString();
+    QTest::mouseClick(f.frmexit->cmdreturn, Qt::LeftButton);
+    QCOMPARE(f.endCalls, 1);
+    QVERIFY(!f.frmexit->isVisible());
+    // The puzzle window was asked to unload and refused: still there, hidden, its game as it was.
+    QVERIFY(!f.pelk.isVisible());
+    QCOMPARE(f.game.board().toString(), board);
+}
+
+void FarewellWindowTest::closingByOtherMeansEndsTheProgram()
+{
+    FarewellFixture f;
+    QVERIFY(f.frmexit->close());
+    QCOMPARE(f.endCalls, 1);
+    QVERIFY(!f.frmexit->isVisible());
+}
+
+QTEST_MAIN(FarewellWindowTest)
+#include "tst_farewellwindow.moc"

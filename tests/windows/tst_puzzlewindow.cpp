@@ -1,0 +1,547 @@
+// The puzzle window offscreen: its looks, its links, and that it shows and forwards the game.
+#include "fixture.h"
+
+#include "assets/catalogue.h"
+#include "game/board.h"
+#include "platform/qteventpump.h"
+#include "platform/qtmessagebox.h"
+#include "platform/steadyclock.h"
+#include "services/weblinks.h"
+#include "windows/imagecontrol.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+using namespace kp;
+using namespace kp::test;
+
+namespace {
+
+// The control of `window` with this object name and, for the arrays, this index.
+QWidget *control(QWidget &window, const QString &name, int index = -1)
+{
+    for (QWidget *child : window.findChildren<QWidget *>(name, Qt::FindDirectChildrenOnly))
+        if (index < 0 || child->property("index").toInt() == index)
+            return child;
+    return nullptr;
+}
+
+QString nameOf(const QWidget *w)
+{
+    const QVariant index = w->property("index");
+    return index.isValid() ? w->objectName() + QString::number(index.toInt()) : w->objectName();
+}
+
+// The holder whose picture a cell should show for `c`, a character of Board::fromString.
+qint64 holderPicture(PuzzleWindow &pelk, QChar c)
+{
+    const ImageControl *holder = c == u'_' ? pelk.imgred : pelk.Image1[c.digitValue()];
+    return holder->pixmap().cacheKey();
+}
+
+} // namespace
+
+class PuzzleWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void window();
+    void geometry_data();
+    void geometry();
+    void stacking();
+    void fonts_data();
+    void fonts();
+    void colours();
+    void focusAndButtons();
+    void cursors_data();
+    void cursors();
+    void labelBeforeFirstShow();
+    void cellsShowTheHoldersPictures();
+    void cellPictureUnscaledInsideBorder();
+    void clicksOnCells_data();
+    void clicksOnCells();
+    void restartDeals();
+    void closeRefused_data();
+    void closeRefused();
+    void exitShowsFarewell();
+    void logoOpensClubSite();
+    void duringWinPause_boardIgnoresClicks();
+    void duringWinPause_restartDealsAtOnce();
+    void duringWinPause_exitThenMessageIntoHiddenWindow();
+    void duringWinPause_logoOpensPage();
+    void duringWinPause_farewellExitEndsBeforeMessage();
+    void realWinPauseAndMessageBox();
+};
+
+void PuzzleWindowTest::window()
+{
+    WindowFixture f;
+    QCOMPARE(f.pelk.objectName(), QStringLiteral("pelk"));
+    QCOMPARE(f.pelk.windowTitle(), QStringLiteral("  Kestrovani Puzzle ®"));
+    QCOMPARE(f.pelk.size(), QSize(319, 195));
+    QCOMPARE(f.pelk.minimumSize(), QSize(319, 195));
+    QCOMPARE(f.pelk.maximumSize(), QSize(319, 195));
+    const Qt::WindowFlags flags = f.pelk.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));  // else the window manager adds the rest
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!f.pelk.windowIcon().isNull());
+    QVERIFY(f.pelk.autoFillBackground());
+    QCOMPARE(f.pelk.palette().color(QPalette::Window), QColor(255, 255, 255));
+
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    // Nothing of the holders shows: the window's pixels are the board, the logo, label and buttons.
+    const QImage shot = f.pelk.grab().toImage();
+    QCOMPARE(shot.size(), QSize(319, 195));
+    QCOMPARE(shot.pixelColor(310, 190), QColor(255, 255, 255));
+}
+
+void PuzzleWindowTest::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRect>("expected");
+
+    QTest::newRow("CmdExit") << "CmdExit" << -1 << QRect(224, 160, 65, 25);
+    QTest::newRow("CmdRestart") << "CmdRestart" << -1 << QRect(216, 128, 81, 25);
+    QTest::newRow("imgred") << "imgred" << -1 << QRect(336, 304, 66, 66);
+    QTest::newRow("imgtmp") << "imgtmp" << -1 << QRect(232, 304, 65, 65);
+    QTest::newRow("Image2") << "Image2" << -1 << QRect(208, 0, 99, 99);
+    const QPoint cells[9] = {{0, 0}, {64, 0}, {128, 0}, {0, 64}, {64, 64}, {128, 64}, {0, 128}, {64, 128}, {128, 128}};
+    for (int k = 0; k < 9; ++k)
+        QTest::addRow("ImgMain%d", k) << "ImgMain" << k << QRect(cells[k], QSize(67, 67));
+    const QPoint holders[9] = {{0, 232}, {72, 232}, {144, 232}, {0, 304}, {72, 304}, {144, 304}, {0, 376}, {72, 376}, {144, 376}};
+    for (int k = 0; k < 9; ++k)
+        QTest::addRow("Image1%d", k) << "Image1" << k << QRect(holders[k], QSize(66, 66));
+}
+
+void PuzzleWindowTest::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QRect, expected);
+    WindowFixture f;
+    QWidget *w = control(f.pelk, name, index);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), expected);
+    QVERIFY(w->isVisibleTo(&f.pelk));
+    if (name == u"Image1" || name == u"imgred" || name == u"imgtmp")
+        QVERIFY(!QRect(QPoint(0, 0), QSize(319, 195)).intersects(w->geometry()));
+}
+
+void PuzzleWindowTest::stacking()
+{
+    WindowFixture f;
+    QStringList backToFront;
+    for (QObject *child : f.pelk.children())
+        if (auto *w = qobject_cast<QWidget *>(child))
+            backToFront << nameOf(w);
+    const QStringList expected{"Image10", "Image11", "Image12", "Image13", "Image14", "Image15", "Image16",
+                               "Image17", "Image18", "ImgMain0", "ImgMain1", "ImgMain2", "ImgMain3", "ImgMain4",
+                               "ImgMain5", "ImgMain6", "ImgMain7", "ImgMain8", "Image2", "imgtmp", "Label1",
+                               "imgred", "CmdRestart", "CmdExit"};
+    QCOMPARE(backToFront, expected);
+    // Where cells overlap, the higher-numbered one is hit; the label lies over the logo.
+    QCOMPARE(nameOf(f.pelk.childAt(65, 30)), QStringLiteral("ImgMain1"));
+    QCOMPARE(nameOf(f.pelk.childAt(30, 65)), QStringLiteral("ImgMain3"));
+    QCOMPARE(nameOf(f.pelk.childAt(130, 130)), QStringLiteral("ImgMain8"));
+    QCOMPARE(nameOf(f.pelk.childAt(240, 97)), QStringLiteral("Label1"));
+}
+
+void PuzzleWindowTest::fonts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("Label1") << "Label1" << 14.25 << true;
+    QTest::newRow("CmdRestart") << "CmdRestart" << 9.75 << false;
+    QTest::newRow("CmdExit") << "CmdExit" << 9.75 << false;
+}
+
+void PuzzleWindowTest::fonts()
+{
+    QFETCH(QString, name);
+    QFETCH(qreal, points);
+    QFETCH(bool, bold);
+    WindowFixture f;
+    QWidget *w = control(f.pelk, name);
+    QVERIFY(w);
+    QCOMPARE(w->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(w->font().pointSizeF(), points);
+    QCOMPARE(w->font().bold(), bold);
+    QVERIFY(!w->font().underline());
+    // Whatever face stands in for Arial must carry the Greek letters.
+    const QString face = QFontInfo(w->font()).family();
+    QVERIFY2(QFontDatabase::writingSystems(face).contains(QFontDatabase::Greek), qPrintable(face));
+}
+
+void PuzzleWindowTest::colours()
+{
+    WindowFixture f;
+    QCOMPARE(f.pelk.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(!f.pelk.Label1->autoFillBackground());
+    QCOMPARE(f.pelk.Label1->alignment(), Qt::AlignCenter);
+    // The buttons' faces are painted flat in light grey.
+    for (QPushButton *b : {f.pelk.CmdRestart, f.pelk.CmdExit}) {
+        const QImage face = b->grab().toImage();
+        QCOMPARE(face.pixelColor(4, 4), QColor(224, 224, 224));
+        QCOMPARE(face.pixelColor(face.width() - 5, face.height() - 5), QColor(224, 224, 224));
+    }
+}
+
+void PuzzleWindowTest::focusAndButtons()
+{
+    WindowFixture f;
+    QCOMPARE(f.pelk.CmdRestart->text(), QStringLiteral("Restart"));
+    QCOMPARE(f.pelk.CmdExit->text(), QStringLiteral("Exit"));
+    QList<QWidget *> takesFocus;
+    for (QWidget *w : f.pelk.findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            takesFocus << w;
+    QCOMPARE(takesFocus.size(), 2);
+    QCOMPARE(f.pelk.Label1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(f.pelk.CmdRestart->nextInFocusChain(), static_cast<QWidget *>(f.pelk.CmdExit));
+    for (QPushButton *b : {f.pelk.CmdRestart, f.pelk.CmdExit}) {
+        QVERIFY(!b->isDefault());
+        QVERIFY(!b->autoDefault());
+    }
+}
+
+void PuzzleWindowTest::cursors_data()
+{
+    QTest::addColumn<QPoint>("where");
+    QTest::addColumn<bool>("hand");
+
+    QTest::newRow("logo") << QPoint(257, 40) << true;
+    QTest::newRow("logo corner") << QPoint(208, 0) << true;
+    QTest::newRow("cell 0") << QPoint(30, 30) << false;
+    QTest::newRow("cell 8") << QPoint(160, 160) << false;
+    QTest::newRow("label") << QPoint(250, 105) << false;
+    QTest::newRow("Restart") << QPoint(256, 140) << false;
+    QTest::newRow("Exit") << QPoint(256, 172) << false;
+    QTest::newRow("window") << QPoint(310, 190) << false;
+    QTest::newRow("left of logo") << QPoint(200, 50) << false;
+}
+
+void PuzzleWindowTest::cursors()
+{
+    QFETCH(QPoint, where);
+    QFETCH(bool, hand);
+    WindowFixture f;
+    QWidget *under = f.pelk.childAt(where);
+    const QCursor cursor = (under ? under : &f.pelk)->cursor();
+    if (hand) {
+        QVERIFY(under);
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), assets::handCursor().hotSpot());
+        QCOMPARE(under->toolTip(), QStringLiteral("Visit the official web site"));
+    } else {
+        QCOMPARE(cursor.shape(), Qt::ArrowCursor);
+    }
+}
+
+void PuzzleWindowTest::labelBeforeFirstShow()
+{
+    WindowFixture f;
+    // Form_Load has dealt: the label never shows the bare "Moves".
+    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.pelk.Label1->pos(), QPoint(224, 96));
+    QCOMPARE(f.pelk.Label1->size(), f.pelk.Label1->sizeHint());
+
+    // It follows its text, keeping its left edge.
+    f.pelk.showMoveLabel(QStringLiteral("Moves 12345"));
+    QCOMPARE(f.pelk.Label1->pos(), QPoint(224, 96));
+    QCOMPARE(f.pelk.Label1->size(), f.pelk.Label1->sizeHint());
+    QVERIFY(f.pelk.Label1->width() > QFontMetrics(f.pelk.Label1->font()).horizontalAdvance(QStringLiteral("Moves 1234")));
+}
+
+void PuzzleWindowTest::cellsShowTheHoldersPictures()
+{
+    WindowFixture f;
+    for (int k = 0; k < 9; ++k)
+        QCOMPARE(f.pelk.Image1[k]->pixmap().toImage(), assets::tile(k).toImage());
+    QCOMPARE(f.pelk.imgred->pixmap().toImage(), assets::blank().toImage());
+    QVERIFY(f.pelk.imgtmp->pixmap().isNull());
+    QCOMPARE(f.pelk.Image2->pixmap().toImage(), assets::logo().toImage());
+
+    const QString layout = f.game.board().toString();
+    for (int c = 0; c < 9; ++c)
+        QCOMPARE(f.pelk.ImgMain[c]->pixmap().cacheKey(), holderPicture(f.pelk, layout[c]));
+}
+
+void PuzzleWindowTest::cellPictureUnscaledInsideBorder()
+{
+    WindowFixture f;
+    f.game.setBoard(Board::fromString(u"30412576_"));
+    const QImage cell = f.pelk.ImgMain[0]->grab().toImage();
+    const QImage tile = assets::tile(3).toImage();
+    QCOMPARE(cell.size(), QSize(67, 67));
+    QCOMPARE(cell.pixelColor(0, 0), QColor(Qt::black));
+    QCOMPARE(cell.pixelColor(66, 66), QColor(Qt::black));
+    QCOMPARE(cell.pixelColor(66, 30), QColor(Qt::black));
+    for (const QPoint p : {QPoint(0, 0), QPoint(10, 50), QPoint(40, 7), QPoint(64, 64)})
+        QCOMPARE(cell.pixelColor(p + QPoint(1, 1)), tile.pixelColor(p));
+}
+
+void PuzzleWindowTest::clicksOnCells_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("click");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("left into blank") << "1234567_0" << 6 << "123456_70" << "Moves 1";
+    QTest::newRow("down into blank") << "12_345670" << 5 << "12534_670" << "Moves 1";
+    QTest::newRow("row end to next row") << "12_345670" << 3 << "123_45670" << "Moves 1";
+    QTest::newRow("not beside the blank") << "1234567_0" << 0 << "1234567_0" << "Moves 0";
+    QTest::newRow("the blank itself") << "1234567_0" << 7 << "1234567_0" << "Moves 0";
+}
+
+void PuzzleWindowTest::clicksOnCells()
+{
+    QFETCH(QString, before);
+    QFETCH(int, click);
+    QFETCH(QString, after);
+    QFETCH(QString, label);
+    WindowFixture f;
+    f.game.setBoard(Board::fromString(before));
+    QTest::mouseClick(f.pelk.ImgMain[click], Qt::LeftButton);
+    QCOMPARE(f.game.board().toString(), after);
+    QCOMPARE(f.pelk.Label1->text(), label);
+    for (int c = 0; c < 9; ++c)
+        QCOMPARE(f.pelk.ImgMain[c]->pixmap().cacheKey(), holderPicture(f.pelk, after[c]));
+    // Only the left button clicks.
+    f.game.setBoard(Board::fromString(before));
+    QTest::mouseClick(f.pelk.ImgMain[click], Qt::RightButton);
+    QCOMPARE(f.game.board().toString(), before);
+}
+
+void PuzzleWindowTest::restartDeals()
+{
+    WindowFixture f;
+    f.game.setBoard(Board::fromString(u"1234567_0"));
+    QTest::mouseClick(f.pelk.ImgMain[6], Qt::LeftButton);
+    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 1"));
+    const int welcomes = f.sounds.count(QStringLiteral("welcome"));
+    QTest::mouseClick(f.pelk.CmdRestart, Qt::LeftButton);
+    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.game.board().blankCell(), 8);
+    QCOMPARE(f.pelk.ImgMain[8]->pixmap().cacheKey(), f.pelk.imgred->pixmap().cacheKey());
+    QCOMPARE(f.sounds.count(QStringLiteral("welcome")), welcomes + 1);
+}
+
+void PuzzleWindowTest::closeRefused_data()
+{
+    QTest::addColumn<bool>("viaClose");
+    QTest::newRow("close(), as the title bar and the farewell Exit ask") << true;
+    QTest::newRow("close event, as Alt+F4 and the system menu send") << false;
+}
+
+void PuzzleWindowTest::closeRefused()
+{
+    QFETCH(bool, viaClose);
+    WindowFixture f;
+    f.game.setBoard(Board::fromString(u"1234567_0"));
+    QTest::mouseClick(f.pelk.ImgMain[6], Qt::LeftButton);
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    if (viaClose) {
+        QVERIFY(!f.pelk.close());
+    } else {
+        QCloseEvent event;
+        QApplication::sendEvent(&f.pelk, &event);
+        QVERIFY(!event.isAccepted());
+    }
+    QVERIFY(f.pelk.isVisible());
+    QCOMPARE(f.game.board().toString(), QStringLiteral("123456_70"));
+    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 1"));
+    QVERIFY(f.game.playing());
+    QCOMPARE(f.endCalls, 0);
+}
+
+void PuzzleWindowTest::exitShowsFarewell()
+{
+    WindowFixture f;
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    const QString board = f.game.board().toString();
+    QVERIFY(!f.pelk.farewell());
+    QTest::mouseClick(f.pelk.CmdExit, Qt::LeftButton);
+    FarewellWindow *farewell = f.pelk.farewell();
+    QVERIFY(farewell);
+    QVERIFY(!f.pelk.isVisible());
+    QVERIFY(farewell->isVisible());
+    QVERIFY(!farewell->parentWidget());
+    QVERIFY(!farewell->isModal());
+    const QPoint screenCentre = farewell->screen()->availableGeometry().center();
+    QVERIFY2((farewell->geometry().center() - screenCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(farewell->geometry().center().x()).arg(farewell->geometry().center().y()).arg(screenCentre.x()).arg(screenCentre.y())));
+    // The puzzle window keeps its game; a second Exit shows the same farewell window.
+    QCOMPARE(f.game.board().toString(), board);
+    f.pelk.CmdExit_Click();
+    QCOMPARE(f.pelk.farewell(), farewell);
+    QCOMPARE(f.endCalls, 0);
+}
+
+void PuzzleWindowTest::logoOpensClubSite()
+{
+    WindowFixture f;
+    LinkRecorder links;
+    const QString board = f.game.board().toString();
+    const QStringList sounds = f.sounds.played;
+    QTest::mouseClick(f.pelk.Image2, Qt::LeftButton);
+    QTest::mouseClick(f.pelk.Image2, Qt::LeftButton);
+    QCOMPARE(links.urls, QList<QUrl>({QUrl(kClubSiteAddress), QUrl(kClubSiteAddress)}));
+    QCOMPARE(links.urls.first().scheme(), QStringLiteral("http"));
+    QVERIFY(links.urls.first().host().endsWith(QStringLiteral(".example")));
+    QCOMPARE(f.game.board().toString(), board);
+    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.sounds.played, sounds);
+}
+
+// In each case below the last piece falls into place, and the player acts during the pause:
+// the fake pump runs the scripted events while the game waits.
+
+void PuzzleWindowTest::duringWinPause_boardIgnoresClicks()
+{
+    WindowFixture f;
+    f.game.setBoard(Board::fromString(u"0123456_7"));
+    QString boardDuringPause;
+    f.events.events.push_back([&] {
+        QTest::mouseClick(f.pelk.ImgMain[7], Qt::LeftButton);
+        boardDuringPause = f.game.board().toString();
+    });
+    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    QCOMPARE(boardDuringPause, QStringLiteral("012345678"));
+    QCOMPARE(f.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
+    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.pelk.ImgMain[8]->pixmap().cacheKey(), f.pelk.imgred->pixmap().cacheKey());
+}
+
+void PuzzleWindowTest::duringWinPause_restartDealsAtOnce()
+{
+    WindowFixture f;
+    f.game.setBoard(Board::fromString(u"0123456_7"));
+    QString labelAfterRestart;
+    int blankAfterRestart = -1;
+    f.events.events.push_back([&] {
+        QTest::mouseClick(f.pelk.CmdRestart, Qt::LeftButton);
+        labelAfterRestart = f.pelk.Label1->text();
+        blankAfterRestart = f.game.board().blankCell();
+    });
+    const int welcomes = f.sounds.count(QStringLiteral("welcome"));
+    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    QCOMPARE(labelAfterRestart, QStringLiteral("Moves 0"));
+    QCOMPARE(blankAfterRestart, 8);
+    // The message still follows, naming the count the Restart reset, and another deal.
+    QCOMPARE(f.messages.titles, QStringList{QStringLiteral("Σε 0 κινησεις !")});
+    QCOMPARE(f.sounds.count(QStringLiteral("welcome")), welcomes + 2);
+}
+
+void PuzzleWindowTest::duringWinPause_exitThenMessageIntoHiddenWindow()
+{
+    WindowFixture f;
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    f.game.setBoard(Board::fromString(u"0123456_7"));
+    f.events.events.push_back([&] { QTest::mouseClick(f.pelk.CmdExit, Qt::LeftButton); });
+    bool puzzleVisibleAtMessage = true;
+    bool farewellVisibleAtMessage = false;
+    f.messages.onShow = [&] {
+        puzzleVisibleAtMessage = f.pelk.isVisible();
+        farewellVisibleAtMessage = f.pelk.farewell() && f.pelk.farewell()->isVisible();
+    };
+    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    QCOMPARE(f.messages.titles.size(), 1);
+    QVERIFY(!puzzleVisibleAtMessage);
+    QVERIFY(farewellVisibleAtMessage);
+    // A new game has been dealt into the hidden window.
+    QVERIFY(!f.pelk.isVisible());
+    QVERIFY(f.game.playing());
+    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.pelk.ImgMain[8]->pixmap().cacheKey(), f.pelk.imgred->pixmap().cacheKey());
+    QCOMPARE(f.endCalls, 0);
+}
+
+void PuzzleWindowTest::duringWinPause_logoOpensPage()
+{
+    WindowFixture f;
+    LinkRecorder links;
+    f.game.setBoard(Board::fromString(u"0123456_7"));
+    qsizetype messagesAtClick = -1;
+    f.events.events.push_back([&] {
+        QTest::mouseClick(f.pelk.Image2, Qt::LeftButton);
+        messagesAtClick = f.messages.titles.size();
+    });
+    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    QCOMPARE(links.urls, QList<QUrl>{QUrl(kClubSiteAddress)});
+    QCOMPARE(messagesAtClick, 0);
+    QCOMPARE(f.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
+}
+
+void PuzzleWindowTest::duringWinPause_farewellExitEndsBeforeMessage()
+{
+    WindowFixture f;
+    f.game.setBoard(Board::fromString(u"0123456_7"));
+    f.events.events.push_back([&] { QTest::mouseClick(f.pelk.CmdExit, Qt::LeftButton); });
+    f.events.events.push_back([&] { QTest::mouseClick(f.pelk.farewell()->cmdreturn, Qt::LeftButton); });
+    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    QCOMPARE(f.endCalls, 1);
+    QCOMPARE(f.messagesAtEnd, 0);
+}
+
+// The real pump, clock and message box: the pause serves a Restart click, then the modal box
+// comes up over the hidden-or-not window and is closed from a timer.
+void PuzzleWindowTest::realWinPauseAndMessageBox()
+{
+    FakeRandom random{3};
+    SteadyClock clock;
+    QtEventPump events;
+    QtMessageBox messages;
+    RecordingSounds sounds;
+    PuzzleGame game{{random, clock, events, messages, sounds}};
+    PuzzleWindow pelk{game, [] { QFAIL("the program must not end"); }};
+    pelk.Form_Load();
+    pelk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pelk));
+    game.setBoard(Board::fromString(u"0123456_7"));
+
+    QString labelAfterRestart;
+    QTimer::singleShot(300, &pelk, [&] {
+        QTest::mouseClick(pelk.CmdRestart, Qt::LeftButton);
+        labelAfterRestart = pelk.Label1->text();
+    });
+    QString boxTitle;
+    QTimer closer;
+    closer.setInterval(50);
+    connect(&closer, &QTimer::timeout, &pelk, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != u"winMessage")
+            return;
+        boxTitle = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    QTest::mouseClick(pelk.ImgMain[8], Qt::LeftButton);
+    closer.stop();
+
+    QCOMPARE(labelAfterRestart, QStringLiteral("Moves 0"));
+    QCOMPARE(boxTitle, QStringLiteral("Σε 0 κινησεις !"));
+    QVERIFY(game.playing());
+    QCOMPARE(sounds.count(QStringLiteral("welcome")), 3);  // load, Restart, after the message
+}
+
+QTEST_MAIN(PuzzleWindowTest)
+#include "tst_puzzlewindow.moc"
