@@ -1,8 +1,13 @@
 // The welcome and click sounds: WAV files in the program folder, played without waiting.
 #include "soundcues.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include "wavfile.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QFile>
+#include <QMediaDevices>
 
 namespace kp {
 
@@ -12,6 +17,63 @@ QString soundPath(const QString &folder, const QString &fileName)
         return folder + fileName;
     return folder + u'/' + fileName;
 }
+
+namespace {
+
+// The audio back end reports a missing server or device on the console; the game stays
+// silent instead, so its messages are dropped while it starts up.
+class QuietMessages {
+public:
+    QuietMessages() : previous_(qInstallMessageHandler(drop)) {}
+    ~QuietMessages() { qInstallMessageHandler(previous_); }
+    QuietMessages(const QuietMessages &) = delete;
+    QuietMessages &operator=(const QuietMessages &) = delete;
+
+private:
+    static void drop(QtMsgType, const QMessageLogContext &, const QString &) {}
+    QtMessageHandler previous_;
+};
+
+} // namespace
+
+// One sound held in memory and an output that plays it from the start on every call.
+class SoundPlayer {
+public:
+    explicit SoundPlayer(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        std::optional<PcmSound> sound = parseWav(file.readAll());
+        if (!sound)
+            return;
+
+        const QuietMessages quiet;
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull() || !device.isFormatSupported(sound->format))
+            return;
+        samples_ = std::move(sound->samples);
+        buffer_.setData(samples_);
+        sink_ = std::make_unique<QAudioSink>(device, sound->format);
+    }
+
+    void play()
+    {
+        if (!sink_)
+            return;
+        // A new request cuts off the same sound if it is still playing.
+        sink_->stop();
+        buffer_.close();
+        buffer_.open(QIODevice::ReadOnly);
+        const QuietMessages quiet;
+        sink_->start(&buffer_);
+    }
+
+private:
+    QByteArray samples_;
+    QBuffer buffer_;
+    std::unique_ptr<QAudioSink> sink_;  // declared last: stops before the buffer goes
+};
 
 WavSoundCues::WavSoundCues(QString folder)
     : folder_(std::move(folder))
@@ -30,15 +92,11 @@ void WavSoundCues::playClick()
     play(click_, kClickSoundFile);
 }
 
-void WavSoundCues::play(std::unique_ptr<QSoundEffect> &effect, const QString &fileName)
+void WavSoundCues::play(std::unique_ptr<SoundPlayer> &player, const QString &fileName)
 {
-    if (!effect) {
-        // Created on first use so the audio back end starts after the window, not before it.
-        effect = std::make_unique<QSoundEffect>();
-        effect->setSource(QUrl::fromLocalFile(soundPath(folder_, fileName)));
-    }
-    // A sound that is still loading starts once it has loaded; a broken one stays silent.
-    effect->play();
+    if (!player)
+        player = std::make_unique<SoundPlayer>(soundPath(folder_, fileName));
+    player->play();
 }
 
 } // namespace kp

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-class QSoundEffect;
-
 namespace kp {
 
 inline const QString kWelcomeSoundFile = QStringLiteral("pelk.wav");
@@ -18,7 +16,9 @@ inline const QString kClickSoundFile = QStringLiteral("klak.wav");
 // separator (a root such as "/" or "C:\").
 QString soundPath(const QString &folder, const QString &fileName);
 
-// Plays the two WAV files of `folder`. Each file is loaded once, on first use, and replayed
+class SoundPlayer;
+
+// Plays the two WAV files of `folder`. Each file is read once, on its first use, and replayed
 // from memory. A missing or broken file, or no audio device, plays nothing and says nothing.
 class WavSoundCues final : public SoundCues {
 public:
@@ -29,11 +29,11 @@ public:
     void playClick() override;
 
 private:
-    void play(std::unique_ptr<QSoundEffect> &effect, const QString &fileName);
+    void play(std::unique_ptr<SoundPlayer> &player, const QString &fileName);
 
     QString folder_;
-    std::unique_ptr<QSoundEffect> welcome_;
-    std::unique_ptr<QSoundEffect> click_;
+    std::unique_ptr<SoundPlayer> welcome_;
+    std::unique_ptr<SoundPlayer> click_;
 };
 
 } // namespace kp
