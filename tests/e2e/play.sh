@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Plays the real program under Xvfb: the window appears with its caption and size, the board
+# and buttons show, a click moves a piece and counts it, and Exit then Exit ends the program
+# with status 0 and no window left. Screenshots are checked pixel by pixel.
+#   play.sh <kestrovani-puzzle> <labelreference>
+set -u
+
+program=$1
+reference=$2
+
+# Run the rest under a virtual display of our own.
+if [ -z "${KP_E2E_INSIDE:-}" ]; then
+  for tool in xvfb-run xauth xdotool xwininfo import convert compare; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
+  done
+  KP_E2E_INSIDE=1 exec xvfb-run -a -s '-screen 0 800x600x24' bash "$0" "$@"
+fi
+
+# Real windows, not the offscreen platform the unit tests use.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+work=$(mktemp -d)
+pid=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+pass() { echo "ok: $*"; }
+
+# The id of the mapped window with exactly this name, or nothing.
+window_named() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "Kestrovani" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return; }
+  done
+}
+wait_for_window() {
+  local id i
+  for i in $(seq 100); do
+    id=$(window_named "$1"); [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+}
+# "x y width height" of a window's client area on the screen.
+client_area() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+                          /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
+# "r,g,b" of one pixel of a screenshot.
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
+is_red() { local r g b; IFS=, read -r r g b <<<"$1"; [ "$r" -ge 200 ] && [ "$g" -le 80 ] && [ "$b" -le 80 ]; }
+# How many pixels of the label area of a screenshot differ from the reference drawing of $2.
+label_difference() {
+  local shot=$1 text=$2 rx ry rw rh
+  read -r rx ry rw rh < <("$reference" "$text" "$work/ref.png") || fail "labelreference"
+  convert "$shot" -crop "${rw}x${rh}+$((x + rx))+$((y + ry))" +repage "$work/label.png"
+  compare -metric AE -fuzz 10% "$work/label.png" "$work/ref.png" null: 2>&1 | cut -d' ' -f1
+}
+
+"$program" >"$work/out.txt" 2>&1 &
+pid=$!
+
+puzzle=$(wait_for_window "  Kestrovani Puzzle ®")
+[ -n "$puzzle" ] || fail "the puzzle window did not appear with its caption"
+pass "caption"
+read -r x y w h < <(client_area "$puzzle")
+[ "$w" = 319 ] && [ "$h" = 195 ] || fail "client area ${w}x${h}, not 319x195"
+pass "client area 319x195"
+xprop -id "$puzzle" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR || fail "no skip-taskbar state"
+pass "kept off the task bar"
+
+sleep 0.5
+import -window root "$work/start.png"
+is_red "$(pixel "$work/start.png" $((x + 161)) $((y + 161)))" || fail "cell 8 is not the red blank"
+[ "$(pixel "$work/start.png" $((x + 220)) $((y + 131)))" = "224,224,224" ] || fail "Restart is not light grey"
+[ "$(pixel "$work/start.png" $((x + 228)) $((y + 163)))" = "224,224,224" ] || fail "Exit is not light grey"
+[ "$(label_difference "$work/start.png" "Moves 0")" -le 5 ] || fail "the label does not read Moves 0"
+pass "start: red blank at cell 8, grey buttons, Moves 0"
+
+xdotool mousemove $((x + 97)) $((y + 161)) click 1
+sleep 0.7
+import -window root "$work/moved.png"
+is_red "$(pixel "$work/moved.png" $((x + 97)) $((y + 161)))" || fail "cell 7 did not turn red"
+is_red "$(pixel "$work/moved.png" $((x + 161)) $((y + 161)))" && fail "cell 8 is still red"
+ones=$(label_difference "$work/moved.png" "Moves 1")
+zeros=$(label_difference "$work/moved.png" "Moves 0")
+[ "$ones" -le 5 ] && [ "$zeros" -gt 5 ] || fail "the label does not read Moves 1 (differs by $ones from it, $zeros from Moves 0)"
+pass "click on cell 7: the blank moved there and the label reads Moves 1"
+
+xdotool mousemove $((x + 256)) $((y + 172)) click 1
+farewell=$(wait_for_window " Kestrovani Puzzle ®")
+[ -n "$farewell" ] || fail "Exit did not show the farewell window"
+[ -z "$(window_named "  Kestrovani Puzzle ®")" ] || fail "the puzzle window is still shown"
+read -r fx fy fw fh < <(client_area "$farewell")
+[ "$fw" = 199 ] && [ "$fh" = 242 ] || fail "farewell client area ${fw}x${fh}, not 199x242"
+pass "Exit: the puzzle window hidden, the farewell window shown"
+
+xdotool mousemove $((fx + 100)) $((fy + 220)) click 1
+for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+wait "$pid"; status=$?
+pid=
+[ "$status" = 0 ] || fail "exit status $status"
+[ -z "$(xdotool search --name Kestrovani 2>/dev/null)" ] || fail "a window stayed behind"
+[ -s "$work/out.txt" ] && fail "the program printed: $(cat "$work/out.txt")"
+pass "farewell Exit: status 0, no window left, nothing printed"
