@@ -354,7 +354,8 @@ void TestPuzzleGame::clicksDuringThePauseAreIgnored()
 void TestPuzzleGame::restartDuringThePause()
 {
     Table t;
-    t.dealThenArrange("0123456_7");
+    t.dealThenArrange("012345_67");
+    t.game.ImgMain_Click(7);  // solved in two moves
     QString dealtDuringPause;
     t.events.events.push_back([&] { t.game.startgame(); });
     // Once the new game is in play, clicks count again, nested inside the pause.
@@ -368,7 +369,8 @@ void TestPuzzleGame::restartDuringThePause()
     t.game.ImgMain_Click(8);
 
     QVERIFY(dealtDuringPause.endsWith(u'_'));
-    // The title is built after the pause, from the new game's counter.
+    // The title is built after the pause, from the new game's counter: 1, not the 2 moves
+    // of the game that was won.
     QCOMPARE(countAtMessage, 1);
     QCOMPARE(t.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
     // The deal after the message replaces the one made during the pause.
