@@ -110,9 +110,11 @@ void PuzzleWindow::showPicture(int cell, Picture picture)
 
 void PuzzleWindow::showMoveLabel(const QString &text)
 {
-    // The label sizes itself to its text and keeps its left edge where it stands.
+    // The label sizes itself to its text around the middle of its place, so even the longest
+    // count ("Moves 32767") stays between the board and the window's right edge.
     Label1->setText(text);
     Label1->adjustSize();
+    Label1->move(layout::kLabel1.center().x() - Label1->width() / 2, layout::kLabel1.top());
 }
 
 void PuzzleWindow::Form_Load()

@@ -257,14 +257,19 @@ void PuzzleWindowTest::labelBeforeFirstShow()
     WindowFixture f;
     // Form_Load has dealt: the label never shows the bare "Moves".
     QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
-    QCOMPARE(f.pelk.Label1->pos(), QPoint(224, 96));
     QCOMPARE(f.pelk.Label1->size(), f.pelk.Label1->sizeHint());
 
-    // It follows its text, keeping its left edge.
-    f.pelk.showMoveLabel(QStringLiteral("Moves 12345"));
-    QCOMPARE(f.pelk.Label1->pos(), QPoint(224, 96));
-    QCOMPARE(f.pelk.Label1->size(), f.pelk.Label1->sizeHint());
-    QVERIFY(f.pelk.Label1->width() > QFontMetrics(f.pelk.Label1->font()).horizontalAdvance(QStringLiteral("Moves 1234")));
+    // It follows its text around the middle of its place (x 224 to 286), on the same line,
+    // and the longest count fits between the board (x < 195) and the right edge.
+    for (const QString &text : {QStringLiteral("Moves 0"), QStringLiteral("Moves 1234"), QStringLiteral("Moves 32767")}) {
+        f.pelk.showMoveLabel(text);
+        const QRect r = f.pelk.Label1->geometry();
+        QCOMPARE(r.size(), f.pelk.Label1->sizeHint());
+        QVERIFY(r.width() >= QFontMetrics(f.pelk.Label1->font()).horizontalAdvance(text));
+        QCOMPARE(r.top(), 96);
+        QVERIFY2(qAbs(r.center().x() - 255) <= 1, qPrintable(text));
+        QVERIFY2(r.left() >= 195 && r.right() < 319, qPrintable(text));
+    }
 }
 
 void PuzzleWindowTest::cellsShowTheHoldersPictures()
