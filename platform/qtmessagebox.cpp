@@ -1,6 +1,7 @@
 // The congratulation box: modal, one OK button, no icon, above the other windows.
 #include "qtmessagebox.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace kp {
@@ -12,6 +13,9 @@ void QtMessageBox::show(const QString &title, const QString &prompt)
     box.setObjectName(QStringLiteral("winMessage"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Some styles decorate dialog buttons with an icon; this box shows none at all.
+    if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+        ok->setIcon(QIcon());
     box.exec();
 }
 

@@ -528,7 +528,8 @@ void PuzzleWindowTest::realWinPauseAndMessageBox()
         QTest::mouseClick(pelk.CmdRestart, Qt::LeftButton);
         labelAfterRestart = pelk.Label1->text();
     });
-    QString boxTitle;
+    QString boxTitle, boxText;
+    bool boxPlain = false;  // one OK button, no icon anywhere, modal and on top
     QTimer closer;
     closer.setInterval(50);
     connect(&closer, &QTimer::timeout, &pelk, [&] {
@@ -536,6 +537,11 @@ void PuzzleWindowTest::realWinPauseAndMessageBox()
         if (!box || box->objectName() != u"winMessage")
             return;
         boxTitle = box->windowTitle();
+        boxText = box->text();
+        boxPlain = box->icon() == QMessageBox::NoIcon && box->buttons().size() == 1
+                   && box->button(QMessageBox::Ok) && box->button(QMessageBox::Ok)->icon().isNull()
+                   && box->windowModality() == Qt::ApplicationModal
+                   && box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         box->button(QMessageBox::Ok)->click();
     });
     closer.start();
@@ -544,6 +550,8 @@ void PuzzleWindowTest::realWinPauseAndMessageBox()
 
     QCOMPARE(labelAfterRestart, QStringLiteral("Moves 0"));
     QCOMPARE(boxTitle, QStringLiteral("Σε 0 κινησεις !"));
+    QCOMPARE(boxText, QStringLiteral("Εισαι ενας πραγματικος φιλαθλος του Κεστροβανη"));
+    QVERIFY(boxPlain);
     QVERIFY(game.playing());
     QCOMPARE(sounds.count(QStringLiteral("welcome")), 3);  // load, Restart, after the message
 }
