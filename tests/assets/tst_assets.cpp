@@ -98,6 +98,7 @@ private slots:
     void farewellGifLayout();
     void tilesMakeUpTheFarewellPicture();
     void tilesAreDetailedAndDistinct();
+    void farewellBottomRowsAreLight();
     void logoIsTheEmblemAtHalfSize();
     void iconHasThreeOpaque8BitSizes();
     void cursorShapeAndHotspot();
@@ -264,6 +265,22 @@ void AssetsTest::tilesAreDetailedAndDistinct()
     for (int a = 0; a < 9; ++a)
         for (int b = a + 1; b < 9; ++b)
             QVERIFY2(tiles[a] != tiles[b], qPrintable(QStringLiteral("tiles %1 and %2 are equal").arg(a).arg(b)));
+}
+
+// The farewell window sets its red credit line over the emblem's lowest 6 rows; a frame
+// line or a dark stripe there, even one pixel thin, would swallow the upper half of the letters.
+void AssetsTest::farewellBottomRowsAreLight()
+{
+    const QImage farewell = rgb(kp::assets::farewell());
+    QCOMPARE(farewell.size(), QSize(198, 198));
+    for (int y = 198 - 6; y < 198; ++y)
+        for (int x = 0; x < 198; ++x) {
+            const QRgb p = farewell.pixel(x, y);
+            const double luminance = 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
+            if (luminance < 200.0)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3, too dark behind the credit")
+                                     .arg(x).arg(y).arg(p & 0xffffff, 6, 16, QLatin1Char('0'))));
+        }
 }
 
 void AssetsTest::logoIsTheEmblemAtHalfSize()

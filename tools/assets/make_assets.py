@@ -25,6 +25,9 @@ from PIL import Image, ImageDraw, ImageFilter, ImageFont
 # The asset list: sizes, colours, file names.
 
 EMBLEM = 198                 # the square puzzle picture and the farewell picture
+MARGIN = 8                   # light edge around the badge's square, in emblem pixels: the
+                             # farewell window hides the top 8 rows and sets its red credit
+                             # line over the bottom 6, so those rows stay plain and light
 GRID = 3                     # cut into GRID x GRID pieces
 TILE = EMBLEM // GRID        # 66
 LOGO = EMBLEM // 2           # 99
@@ -35,6 +38,7 @@ FAREWELL_COLOURS = 256
 SUPERSAMPLE = 4              # drawing scale before the smooth reduction
 
 BLANK_RED = (255, 0, 0)
+MARGIN_COLOUR = (255, 255, 255)   # the windows' white, so the edge melts into them
 
 # Club colours.
 RED = (184, 22, 40)
@@ -254,7 +258,7 @@ def draw_background(cv):
         cv.poly([(k, 0), (k + 7, 0), (k + 7 - n, n), (k - n, n)], NAVY_LIGHT)
     for (cx, cy, rot) in ((20, 22, -90), (178, 22, -90), (20, 176, -90), (178, 176, -90)):
         cv.poly(star_points(cx, cy, 11, 4.6, rot), GOLD, INK, 1.2)
-    # A thin red rule around the picture frames the board when it is whole.
+    # A thin red rule around the striped square sets it off from the light margin.
     cv.d.rectangle([0, 0, n * cv.s - 1, n * cv.s - 1], outline=RED, width=int(2 * cv.s))
 
 
@@ -364,14 +368,22 @@ def draw_kestrel(cv, cx, cy):
 
 
 def draw_emblem(size):
-    """The emblem at `size` pixels, drawn supersampled and reduced with a smooth filter."""
+    """The emblem at `size` pixels: the badge on its striped square, drawn supersampled and
+    reduced with a smooth filter into the middle of a plain light margin. The margin scales
+    with the picture (8 px at 198, 4 px at 99), so the logo stays the emblem at half size."""
     cv = Canvas(EMBLEM, SUPERSAMPLE * 2, NAVY)
     c = EMBLEM / 2.0
     draw_background(cv)
     draw_ring(cv, c, c)
     draw_field(cv, c, c)
     draw_kestrel(cv, c, c)
-    return cv.img.resize((size, size), Image.LANCZOS)
+    if (size * MARGIN) % EMBLEM:
+        raise ValueError("the margin of a %d px emblem is not a whole pixel" % size)
+    margin = size * MARGIN // EMBLEM
+    inner = size - 2 * margin
+    picture = Image.new("RGB", (size, size), MARGIN_COLOUR)
+    picture.paste(cv.img.resize((inner, inner), Image.LANCZOS), (margin, margin))
+    return picture
 
 
 # ---------------------------------------------------------------------------
