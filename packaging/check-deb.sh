@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the .deb with CPack and checks it: its dependencies (the Qt libraries found by
+# dpkg-shlibdeps, plus the font), its files, and that it would install on this system.
+# Usage: check-deb.sh <cpack> <build folder> <scratch folder>; the layout comes in KP_*.
+set -uo pipefail
+cpack=$1 build=$2 scratch=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! command -v dpkg >/dev/null || ! command -v dpkg-deb >/dev/null; then
+  echo "SKIP: dpkg is missing: no Debian package can be built or checked here"
+  exit 77
+fi
+command -v dpkg-shlibdeps >/dev/null || { echo "FAIL: dpkg-shlibdeps is missing (dpkg-dev; scripts/test installs it)"; exit 1; }
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+if ! (cd "$build" && "$cpack" -G DEB -B "$scratch") >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log"; echo "FAIL: cpack"; exit 1
+fi
+debs=("$scratch"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: cpack made ${#debs[@]} packages"; exit 1; }
+deb=${debs[0]}
+echo "package: $deb"
+dpkg-deb -f "$deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = "$KP_PROGRAM" ] || fail "package name $(field Package)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture $(field Architecture)"
+[ "$(field Section)" = games ] || fail "section $(field Section)"
+depends=$(field Depends)
+for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libc6; do
+  grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+
+# The files, as the install rules lay them out under /usr.
+listing=$(dpkg-deb -c "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }')
+need=("./usr/$KP_PROGRAM_DIR/$KP_PROGRAM"
+      "./usr/$KP_LINK_DIR/$KP_PROGRAM -> ../$KP_PROGRAM_DIR/$KP_PROGRAM"
+      "./usr/$KP_DATADIR/applications/$KP_APP_ID.desktop"
+      "./usr/$KP_DATADIR/metainfo/$KP_APP_ID.metainfo.xml")
+for s in $KP_SOUNDS; do need+=("./usr/$KP_PROGRAM_DIR/$s"); done
+for n in $KP_ICON_SIZES; do need+=("./usr/$KP_DATADIR/icons/hicolor/${n}x${n}/apps/$KP_APP_ID.png"); done
+for f in "${need[@]}"; do
+  grep -Fxq -- "$f" <<<"$listing" || fail "the package lacks $f"
+done
+
+# Would it install here? apt resolves its dependencies against this system's packages and
+# simulates the install without changing anything.
+if command -v apt-get >/dev/null; then
+  apt-get install -s -q "$deb" >"$scratch/simulate.log" 2>&1 \
+    && grep -q "^Conf $KP_PROGRAM " "$scratch/simulate.log" \
+    || { cat "$scratch/simulate.log"; fail "apt-get cannot install the package"; }
+else
+  echo "note: no apt-get, so the simulated install is left out"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "package checks passed"

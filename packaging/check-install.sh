@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch folder (DESTDIR, prefix /usr) and checks what a Linux
+# desktop expects there: the program folder with its sounds, the link in games/, the menu
+# entry, the hicolor icons and the AppStream data, validated by the desktop's own tools.
+# Usage: check-install.sh <cmake> <build folder> <scratch folder>; the layout comes in KP_*.
+set -uo pipefail
+cmake=$1 build=$2 scratch=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! command -v dpkg >/dev/null; then
+  echo "SKIP: dpkg is missing: the install layout (/usr/games, /usr/lib/<package>) is Debian's"
+  exit 77
+fi
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
+done
+
+rm -rf "$scratch"
+if ! DESTDIR="$scratch" "$cmake" --install "$build" --prefix /usr >"$scratch.log" 2>&1; then
+  cat "$scratch.log"; echo "FAIL: cmake --install"; exit 1
+fi
+root=$scratch/usr
+program=$root/$KP_PROGRAM_DIR/$KP_PROGRAM
+link=$root/$KP_LINK_DIR/$KP_PROGRAM
+desktop=$root/$KP_DATADIR/applications/$KP_APP_ID.desktop
+metainfo=$root/$KP_DATADIR/metainfo/$KP_APP_ID.metainfo.xml
+
+# Exactly these files, nothing left out and nothing stray.
+expected=("$KP_PROGRAM_DIR/$KP_PROGRAM" "$KP_LINK_DIR/$KP_PROGRAM"
+          "$KP_DATADIR/applications/$KP_APP_ID.desktop" "$KP_DATADIR/metainfo/$KP_APP_ID.metainfo.xml")
+for s in $KP_SOUNDS; do expected+=("$KP_PROGRAM_DIR/$s"); done
+for n in $KP_ICON_SIZES; do expected+=("$KP_DATADIR/icons/hicolor/${n}x${n}/apps/$KP_APP_ID.png"); done
+want=$(printf '%s\n' "${expected[@]}" | sort)
+got=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
+[ "$want" = "$got" ] || fail "installed files differ from the layout:
+$(diff <(echo "$want") <(echo "$got"))"
+
+# The program folder: the executable with both sounds beside it.
+[ -x "$program" ] && [ "$(head -c4 "$program" | od -An -c | tr -d ' ')" = '177ELF' ] \
+  || fail "$KP_PROGRAM_DIR/$KP_PROGRAM is no executable ELF file"
+[ -n "$KP_SOUNDS" ] || fail "no sounds named"
+for s in $KP_SOUNDS; do
+  f=$root/$KP_PROGRAM_DIR/$s
+  [ "$(head -c4 "$f" 2>/dev/null)" = RIFF ] && [ "$(tail -c+9 "$f" | head -c4)" = WAVE ] \
+    || fail "$KP_PROGRAM_DIR/$s is no WAV file"
+done
+
+# The link: relative, so the tree moves with DESTDIR and the package, and leading to the
+# program, whose real folder is where the sounds are found.
+if [ -L "$link" ]; then
+  case $(readlink "$link") in /*) fail "the link in $KP_LINK_DIR is absolute: $(readlink "$link")" ;; esac
+  [ "$(realpath "$link")" = "$(realpath "$program")" ] || fail "the link leads to $(realpath -m "$link")"
+else
+  fail "$KP_LINK_DIR/$KP_PROGRAM is not a symlink"
+fi
+
+# The menu entry: valid, a logic game, no arguments, the installed icon.
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+key() { sed -n "s/^$1=//p" "$desktop"; }
+for category in Game LogicGame; do
+  case ";$(key Categories)" in *";$category;"*) ;; *) fail "$category is not among the categories $(key Categories)" ;; esac
+done
+[ "$(key Exec)" = "$KP_PROGRAM" ] || fail "Exec is \"$(key Exec)\", not the bare program name"
+[ "$(key Icon)" = "$KP_APP_ID" ] || fail "Icon is \"$(key Icon)\""
+
+# The icons: PNG images of their folder's size.
+for n in $KP_ICON_SIZES; do
+  f=$root/$KP_DATADIR/icons/hicolor/${n}x${n}/apps/$KP_APP_ID.png
+  size=$(od -An -tu1 -j16 -N8 "$f" 2>/dev/null | awk '{print $3*256+$4 "x" $7*256+$8}')
+  [ "$(head -c4 "$f" 2>/dev/null | tail -c3)" = PNG ] && [ "$size" = "${n}x${n}" ] \
+    || fail "icon ${n}x${n} is ${size:-missing}"
+done
+
+# The AppStream data: valid, with a description and a screenshot, launching the menu entry.
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+grep -q '<description>' "$metainfo" || fail "metainfo has no description"
+grep -q '<screenshot ' "$metainfo" || fail "metainfo has no screenshot"
+grep -q "<launchable type=\"desktop-id\">$KP_APP_ID.desktop</launchable>" "$metainfo" \
+  || fail "metainfo launches no $KP_APP_ID.desktop"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed; the installed tree is in $scratch"
+  exit 1
+fi
+echo "installed layout under $scratch: ${#expected[@]} files, all checks passed"
