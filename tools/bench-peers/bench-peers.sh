@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Measures the game against two peers from Debian, GNOME Taquin and the fifteen puzzle of
+# sgt-puzzles, under a virtual X display (Xvfb, no window manager), and prints one table with
+# each peer's figure also as a ratio to ours. Run by hand; see the README.
+#
+#   tools/bench-peers/bench-peers.sh [--install-peers] [--runs N] [--program PATH]
+#
+#   --install-peers  apt-get install gnome-taquin and sgt-puzzles first (else a peer that is
+#                    not installed is left out)
+#   --runs N         start-up runs per program, median taken (default 9, at least 7)
+#   --program PATH   our executable (default: build/default/bin/kestrovani-puzzle, built first)
+#
+# Figures: start to the first mapped window (median of N runs, one warm-up run first); idle
+# VmRSS and VmHWM from /proc 3 s after the window appeared; CPU while idle for 5 s (% of one
+# core, from /proc/PID/stat); CPU during our two-second win pause (the real window, solved by
+# bench_winpause); stripped size of the executable; shared libraries mapped at idle.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+runs=9
+install_peers=0
+program=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --install-peers) install_peers=1 ;;
+    --runs) runs=$2; shift ;;
+    --program) program=$2; shift ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+[ "$runs" -ge 7 ] || { echo "--runs must be at least 7" >&2; exit 2; }
+
+say() { printf '==> %s\n' "$*" >&2; }
+
+for tool in Xvfb gcc cmake strip; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb gcc cmake binutils)" >&2; exit 1; }
+done
+[ -f /usr/include/X11/Xlib.h ] || { echo "Xlib headers are missing (apt-get install libx11-dev)" >&2; exit 1; }
+
+if [ "$install_peers" = 1 ]; then
+  say "installing the peers"
+  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends gnome-taquin sgt-puzzles >/dev/null
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Our program and the win-pause benchmark, built from this tree.
+if [ -z "$program" ]; then
+  say "building the game (default preset)"
+  # shellcheck source=../../scripts/lib.sh
+  source "$root/scripts/lib.sh"
+  kp_build default >/dev/null
+  program=$root/build/default/bin/kestrovani-puzzle
+fi
+say "building bench_winpause"
+winpause_build=$root/build/bench-peers
+cmake -S "$here/winpause" -B "$winpause_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$winpause_build" >/dev/null
+gcc -O2 -Wall "$here/firstmap.c" -o "$work/firstmap" -lX11
+
+# The programs, by name: ours first, then the peers that are installed.
+names=(ours)
+commands=("$program")
+peer_binary() { dpkg -L "$1" 2>/dev/null | grep -E "/$2\$" | head -n1; }
+taquin=$(peer_binary gnome-taquin gnome-taquin || true)
+fifteen=$(peer_binary sgt-puzzles 'sgt-fifteen|fifteen' || true)
+[ -n "$taquin" ] && { names+=(gnome-taquin); commands+=("$taquin"); }
+[ -n "$fifteen" ] && { names+=(sgt-fifteen); commands+=("$fifteen"); }
+[ ${#names[@]} -gt 1 ] || say "no peer installed (use --install-peers); measuring ours alone"
+
+# A display of our own, with the same plain environment for every program.
+display_no=$((90 + RANDOM % 100))
+Xvfb ":$display_no" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_no"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display_no" ] && break; sleep 0.1; done
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR=$work/runtime NO_AT_BRIDGE=1
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+ticks=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+status_kib() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+stop() { kill "$1" 2>/dev/null || true; for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; kill -9 "$1" 2>/dev/null || true; }
+
+declare -A figure
+for i in "${!names[@]}"; do
+  name=${names[$i]} cmd=${commands[$i]}
+  say "$name: $cmd"
+  times=()
+  for run in $(seq 0 "$runs"); do  # run 0 warms the caches and is not counted
+    read -r pid ms < <("$work/firstmap" 30 "$cmd") || { echo "$name: no window" >&2; exit 1; }
+    [ "$run" -gt 0 ] && times+=("$ms")
+    if [ "$run" -lt "$runs" ]; then stop "$pid"; fi
+  done
+  figure[$name,start]=$(printf '%s\n' "${times[@]}" | median)
+  # The last run stays up: let it settle, then take its memory, idle CPU and libraries.
+  sleep 3
+  figure[$name,rss]=$(status_kib "$pid" VmRSS)
+  figure[$name,hwm]=$(status_kib "$pid" VmHWM)
+  t0=$(cpu_ticks "$pid"); sleep 5; t1=$(cpu_ticks "$pid")
+  figure[$name,idle]=$(awk -v d=$((t1 - t0)) -v hz="$ticks" 'BEGIN {printf "%.1f", 100 * d / hz / 5}')
+  figure[$name,libs]=$(awk '$6 ~ /\.so(\.|$)/ {print $6}' "/proc/$pid/maps" | sort -u | wc -l)
+  stop "$pid"
+  strip -o "$work/stripped" "$cmd"
+  figure[$name,size]=$(( $(stat -c %s "$work/stripped") / 1024 ))
+done
+
+say "ours: the win pause, in the real window"
+figure[ours,pause]=$("$winpause_build/bin/bench_winpause" 5 2>/dev/null | awk '/^winpause_cpu_percent/ {print $2}')
+
+# The table: one row a figure, ours first, each peer with its ratio to ours.
+rows=(start "start to first window, ms (median of $runs)"
+      rss "idle VmRSS, KiB" hwm "idle VmHWM, KiB"
+      idle "CPU while idle 5 s, % of a core" pause "CPU in the 2 s win pause, % of a core"
+      size "executable, stripped, KiB" libs "shared libraries loaded")
+{
+  printf '%-42s %10s' "figure" "ours"
+  for name in "${names[@]:1}"; do printf ' %14s %8s' "$name" "ratio"; done
+  printf '\n'
+  for ((r = 0; r < ${#rows[@]}; r += 2)); do
+    key=${rows[r]} label=${rows[r + 1]}
+    ours=${figure[ours,$key]:-n/a}
+    printf '%-42s %10s' "$label" "$ours"
+    for name in "${names[@]:1}"; do
+      v=${figure[$name,$key]:-n/a}
+      ratio=$(awk -v a="$v" -v b="$ours" 'BEGIN { if (a == "n/a" || b == "n/a" || b + 0 == 0) print "-"; else printf "%.2f", a / b }')
+      printf ' %14s %8s' "$v" "$ratio"
+    done
+    printf '\n'
+  done
+}

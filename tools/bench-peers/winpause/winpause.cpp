@@ -1,0 +1,91 @@
+// CPU used by the two-second win pause, measured in the real puzzle window on a real display:
+// the game as the program wires it, a board one move from solved, and the winning click. The
+// figure covers the click up to the moment the congratulation opens; the box itself is replaced
+// by one that only notes that moment, so the benchmark runs unattended.
+//   bench_winpause [wins]   prints one line per win and "winpause_cpu_percent <median>"
+#include "game/puzzlegame.h"
+#include "platform/clockseededrandom.h"
+#include "platform/programfolder.h"
+#include "platform/qteventpump.h"
+#include "platform/steadyclock.h"
+#include "services/soundcues.h"
+#include "windows/puzzlewindow.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+using namespace kp;
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Notes when the win sequence reaches its message, and lets it pass.
+class NotingMessageBox final : public MessageBox {
+public:
+    void show(const QString &, const QString &) override
+    {
+        cpuAtMessage = cpuSeconds();
+        wallAtMessage = wallSeconds();
+    }
+    double cpuAtMessage = 0, wallAtMessage = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int wins = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    ClockSeededRandom random(20261212);
+    SteadyClock clock;
+    QtEventPump events;
+    NotingMessageBox messages;
+    WavSoundCues sounds(programFolder());
+    PuzzleGame game({random, clock, events, messages, sounds});
+    PuzzleWindow pelk(game, [] { QCoreApplication::exit(0); });
+    pelk.Form_Load();
+    centreOnScreen(pelk);
+    pelk.show();
+
+    std::vector<double> shares;
+    std::function<void()> playOne = [&] {
+        game.setBoard(Board::fromString(u"0123456_7"));
+        const double cpu0 = cpuSeconds(), wall0 = wallSeconds();
+        pelk.ImgMain_Click(8);  // what a click on cell 8 calls; returns after the new deal
+        const double cpu = messages.cpuAtMessage - cpu0, wall = messages.wallAtMessage - wall0;
+        shares.push_back(100.0 * cpu / wall);
+        std::printf("win %zu: %.3f s to the message, %.4f s CPU = %.2f%% of one core\n", shares.size(), wall,
+                    cpu, shares.back());
+        std::fflush(stdout);
+        if (int(shares.size()) < wins)
+            QTimer::singleShot(500, playOne);
+        else
+            QCoreApplication::exit(0);
+    };
+    // First let the window map, paint and settle, as a player would see it before winning.
+    QTimer::singleShot(1500, playOne);
+    const int status = QApplication::exec();
+
+    std::sort(shares.begin(), shares.end());
+    std::printf("winpause_cpu_percent %.2f\n", shares[shares.size() / 2]);
+    return status;
+}
