@@ -38,3 +38,19 @@ kp_preset() {
   else echo default
   fi
 }
+
+# LeakSanitizer cannot run everywhere (under ptrace, in some containers). Where it can't, the
+# sanitizer run goes on with leak checks off and says so, instead of failing every test.
+kp_check_leak_sanitizer() {
+  local probe
+  probe=$(mktemp -d)
+  printf 'int main() { return 0; }\n' >"$probe/p.cpp"
+  if g++ -fsanitize=address "$probe/p.cpp" -o "$probe/p" 2>/dev/null \
+     && ! ASAN_OPTIONS=detect_leaks=1 "$probe/p" 2>&1 | grep -q 'LeakSanitizer has encountered a fatal error'; then
+    rm -rf "$probe"
+    return 0
+  fi
+  rm -rf "$probe"
+  kp_say "LeakSanitizer does not run on this machine: leak checks are off for this run"
+  export KP_ASAN_EXTRA="detect_leaks=0"
+}
