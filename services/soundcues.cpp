@@ -7,6 +7,7 @@
 #include <QAudioSink>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaDevices>
 
 namespace kp {
@@ -19,6 +20,9 @@ QString soundPath(const QString &folder, const QString &fileName)
 }
 
 namespace {
+
+// Far more than a short cue needs (a minute of CD-quality stereo is about 10 MiB).
+constexpr qint64 kMaxSoundFileBytes = 16 * 1024 * 1024;
 
 // The audio back end reports a missing server or device on the console; the game stays
 // silent instead, so its messages are dropped while it starts up.
@@ -41,10 +45,15 @@ class SoundPlayer {
 public:
     explicit SoundPlayer(const QString &path)
     {
+        // Only a regular file of sound size: a pipe or a device in its place would block the
+        // game or never stop reading.
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() > kMaxSoundFileBytes)
+            return;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return;
-        std::optional<PcmSound> sound = parseWav(file.readAll());
+        std::optional<PcmSound> sound = parseWav(file.read(kMaxSoundFileBytes));
         if (!sound)
             return;
 

@@ -16,6 +16,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 using namespace kp;
 
 namespace {
@@ -50,6 +52,9 @@ enum class Fault {
     Unsupported,     // a RIFF/WAVE header with a compressed format tag
     LyingLength,     // a header that claims 4 GiB of samples
     NoAudioDevice,   // good files; the sound server is nowhere to be found
+    Fifo,            // a named pipe that nobody writes to: opening it would block
+    EndlessDevice,   // a link to /dev/zero: reading it would never end
+    Oversized,       // a well-formed WAV far larger than any cue
 };
 
 // Puts `fault` in place of `fileName` in `folder`; false if this machine can't make it.
@@ -68,6 +73,9 @@ bool makeFault(const QDir &folder, const QString &fileName, Fault fault)
     case Fault::Unsupported: return write(wav(0x55, 2, 16, 2000, 1000));
     case Fault::LyingLength: return write(wav(1, 1, 16, 0xFFFFFFF0u, 1000));
     case Fault::NoAudioDevice: return write(goodWav());
+    case Fault::Fifo: return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case Fault::EndlessDevice: return QFile::link(QStringLiteral("/dev/zero"), path);
+    case Fault::Oversized: return write(wav(1, 1, 16, 20u << 20, 10 << 20));
     }
     return false;
 }
@@ -138,6 +146,9 @@ private slots:
         QTest::newRow("compressed WAV format") << Fault::Unsupported;
         QTest::newRow("header claims 4 GiB") << Fault::LyingLength;
         QTest::newRow("good files, no audio device") << Fault::NoAudioDevice;
+        QTest::newRow("named pipes") << Fault::Fifo;
+        QTest::newRow("links to /dev/zero") << Fault::EndlessDevice;
+        QTest::newRow("20 MiB of samples") << Fault::Oversized;
     }
 
     void gamePlaysOnUnchanged()
