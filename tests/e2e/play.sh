@@ -23,7 +23,12 @@ work=$(mktemp -d)
 pid=
 cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  # What the program printed (a sanitizer report, say) tells why.
+  [ -s "$work/out.txt" ] && { echo "--- program output:"; cat "$work/out.txt"; }
+  exit 1
+}
 pass() { echo "ok: $*"; }
 
 # The id of the mapped window with exactly this name, or nothing.
