@@ -70,13 +70,13 @@ inline constexpr FontSpec kFarewellButtonFont{"Arial", 9.0, true, false};
 
 // Arial where it is installed, else its metric twin (Liberation Sans) through fontconfig,
 // else any sans-serif face. Each of these carries the Greek letters.
-inline QFont makeFont(const FontSpec &spec)
+inline QFont makeFont(const FontSpec &wanted)
 {
-    QFont font(QString::fromLatin1(spec.family));
+    QFont font(QString::fromLatin1(wanted.family));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
-    font.setUnderline(spec.underline);
+    font.setPointSizeF(wanted.points);
+    font.setBold(wanted.bold);
+    font.setUnderline(wanted.underline);
     return font;
 }
 

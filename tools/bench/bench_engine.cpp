@@ -1,5 +1,6 @@
 // Prints what the game engine costs: CPU used by the win pause, deals and clicks per second.
 // Run by hand: build/default/bin/bench_engine
+#include "processclock.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
 #include "platform/qteventpump.h"
@@ -9,23 +10,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 using namespace kp;
+using kp::bench::cpuSeconds;
+using kp::bench::wallSeconds;
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 class Silent final : public MessageBox, public SoundCues {
 public:

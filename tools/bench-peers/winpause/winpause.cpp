@@ -3,6 +3,7 @@
 // figure covers the click up to the moment the congratulation opens; the box itself is replaced
 // by one that only notes that moment, so the benchmark runs unattended.
 //   bench_winpause [wins]   prints one line per win and "winpause_cpu_percent <median>"
+#include "bench/processclock.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
 #include "platform/programfolder.h"
@@ -17,24 +18,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace kp;
+using kp::bench::cpuSeconds;
+using kp::bench::wallSeconds;
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Notes when the win sequence reaches its message, and lets it pass.
 class NotingMessageBox final : public MessageBox {
