@@ -8,16 +8,8 @@ set -u
 program=$1
 reference=$2
 
-# Run the rest under a virtual display of our own.
-if [ -z "${KP_E2E_INSIDE:-}" ]; then
-  for tool in xvfb-run xauth xdotool xwininfo import convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
-  done
-  KP_E2E_INSIDE=1 exec xvfb-run -a -s '-screen 0 800x600x24' bash "$0" "$@"
-fi
-
-# Real windows, not the offscreen platform the unit tests use.
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$(dirname "$0")/../support/xsession.sh"
+kp_under_xvfb "$0" "$@"
 
 work=$(mktemp -d)
 pid=
@@ -31,28 +23,6 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-# The id of the mapped window with exactly this name, or nothing.
-window_named() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "Kestrovani" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return; }
-  done
-}
-wait_for_window() {
-  local id i
-  for i in $(seq 100); do
-    id=$(window_named "$1"); [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-}
-# "x y width height" of a window's client area on the screen.
-client_area() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-                          /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
-}
-# "r,g,b" of one pixel of a screenshot.
-pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
-is_red() { local r g b; IFS=, read -r r g b <<<"$1"; [ "$r" -ge 200 ] && [ "$g" -le 80 ] && [ "$b" -le 80 ]; }
 # How many pixels of the label area of a screenshot differ from the reference drawing of $2.
 label_difference() {
   local shot=$1 text=$2 rx ry rw rh
@@ -100,9 +70,8 @@ read -r fx fy fw fh < <(client_area "$farewell")
 pass "Exit: the puzzle window hidden, the farewell window shown"
 
 xdotool mousemove $((fx + 100)) $((fy + 220)) click 1
-for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-wait "$pid"; status=$?
+wait_for_exit "$pid"; status=$exit_status
+[ -n "$status" ] || fail "the program did not end"
 pid=
 [ "$status" = 0 ] || fail "exit status $status"
 [ -z "$(xdotool search --name Kestrovani 2>/dev/null)" ] || fail "a window stayed behind"

@@ -7,13 +7,8 @@
 set -u
 program=$1
 
-if [ -z "${KP_FAULTS_INSIDE:-}" ]; then
-  for tool in xvfb-run xauth xdotool xwininfo import convert; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
-  done
-  KP_FAULTS_INSIDE=1 exec xvfb-run -a -s '-screen 0 800x600x24' bash "$0" "$@"
-fi
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$(dirname "$0")/../support/xsession.sh"
+kp_under_xvfb "$0" "$@"
 
 work=$(mktemp -d)
 pid=
@@ -23,25 +18,6 @@ fail() { echo "FAIL ($fault): $*"; exit 1; }
 
 # No sound server anywhere, whatever this machine has.
 export PULSE_SERVER=unix:$work/no-such-server PULSE_RUNTIME_PATH=$work PULSE_CLIENTCONFIG=/dev/null
-
-wait_for_window() {
-  local id i
-  for i in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --name Kestrovani 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return; }
-    done
-    sleep 0.1
-  done
-}
-client_area() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-                          /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
-}
-is_red_at() {
-  local r g b
-  IFS=, read -r r g b < <(convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:)
-  [ "$r" -ge 200 ] && [ "$g" -le 80 ] && [ "$b" -le 80 ]
-}
 
 for fault in "no sound files" "text in place of the WAVs" "folders in place of the WAVs" "good WAVs, no audio device"; do
   dir=$work/$(echo "$fault" | tr -c 'a-zA-Z0-9\n' '-')
@@ -68,17 +44,16 @@ for fault in "no sound files" "text in place of the WAVs" "folders in place of t
     sleep 0.3
   done
   import -window root "$dir/board.png"
-  is_red_at "$dir/board.png" $((x + 97)) $((y + 161)) || fail "cell 7 is not the blank after three moves"
-  is_red_at "$dir/board.png" $((x + 161)) $((y + 161)) && fail "cell 8 is still the blank"
+  is_red "$(pixel "$dir/board.png" $((x + 97)) $((y + 161)))" || fail "cell 7 is not the blank after three moves"
+  is_red "$(pixel "$dir/board.png" $((x + 161)) $((y + 161)))" && fail "cell 8 is still the blank"
 
   xdotool mousemove $((x + 256)) $((y + 172)) click 1
   farewell=$(wait_for_window " Kestrovani Puzzle ®")
   [ -n "$farewell" ] || fail "Exit did not show the farewell window"
   read -r fx fy _ _ < <(client_area "$farewell")
   xdotool mousemove $((fx + 100)) $((fy + 220)) click 1
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-  wait "$pid"; status=$?
+  wait_for_exit "$pid"; status=$exit_status
+  [ -n "$status" ] || fail "the program did not end"
   pid=
   [ "$status" = 0 ] || fail "exit status $status"
   [ -s "$dir/out.txt" ] && fail "the program printed: $(cat "$dir/out.txt")"
