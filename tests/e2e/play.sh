@@ -11,10 +11,7 @@ reference=$2
 source "$(dirname "$0")/../support/xsession.sh"
 kp_under_xvfb "$0" "$@"
 
-work=$(mktemp -d)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+kp_scratch
 fail() {
   echo "FAIL: $*"
   # What the program printed (a sanitizer report, say) tells why.

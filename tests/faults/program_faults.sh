@@ -10,10 +10,7 @@ program=$1
 source "$(dirname "$0")/../support/xsession.sh"
 kp_under_xvfb "$0" "$@"
 
-work=$(mktemp -d)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+kp_scratch
 fail() { echo "FAIL ($fault): $*"; exit 1; }
 
 # No sound server anywhere, whatever this machine has.

@@ -14,6 +14,14 @@ kp_under_xvfb() {
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
 
+# A scratch folder in $work and, once the caller starts it, the program under test in $pid:
+# at exit the program is killed if it still runs and the folder goes.
+kp_scratch() {
+  work=$(mktemp -d)
+  pid=
+  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
 # The id of the mapped window with exactly this name, or nothing.
 window_named() {
   local id
