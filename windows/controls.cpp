@@ -1,7 +1,10 @@
-// The look both windows share: fixed white windows and flat-painted push buttons.
+// What both windows share: fixed white windows, flat-painted push buttons, red labels and picture controls.
 #include "controls.h"
 
+#include "imagecontrol.h"
+
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
@@ -76,6 +79,23 @@ void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, c
                                         " QPushButton:focus { border: 1px solid #404040; }"
                                         " QPushButton:pressed { background-color: %2; }")
                              .arg(faceColour, pressedColour));
+}
+
+void setUpRedLabel(QLabel &label, const layout::FontSpec &font)
+{
+    label.setFont(layout::makeFont(font));
+    label.setTextFormat(Qt::PlainText);
+    QPalette red = label.palette();
+    red.setColor(QPalette::WindowText, layout::kTextRed);
+    label.setPalette(red);
+}
+
+ImageControl *makeImage(QWidget *parent, const char *name, QRect geometry, bool bordered)
+{
+    auto *image = new ImageControl(parent, bordered);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setGeometry(geometry);
+    return image;
 }
 
 } // namespace kp

@@ -1,10 +1,11 @@
-// The look both windows share: fixed white windows and flat-painted push buttons.
+// What both windows share: fixed white windows, flat-painted push buttons, red labels and picture controls.
 #pragma once
 
 #include "layout.h"
 
 #include <QtGlobal>
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -17,5 +18,13 @@ void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar);
 // A push button whose face is painted flat in `face`, with a thin outline, no shortcut letter,
 // and never the window's default button.
 void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, const layout::FontSpec &font);
+
+// A label of plain text in the windows' red, in `font`, over whatever lies behind it.
+void setUpRedLabel(QLabel &label, const layout::FontSpec &font);
+
+class ImageControl;
+
+// A picture control named `name` (an object name) at `geometry` within `parent`.
+ImageControl *makeImage(QWidget *parent, const char *name, QRect geometry, bool bordered = false);
 
 } // namespace kp

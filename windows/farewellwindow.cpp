@@ -21,20 +21,14 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     setUpFixedWindow(*this, layout::kFarewellClient, Qt::WindowTitleHint);
 
     // Created back to front: the picture, the credit over its lowest rows, the button.
-    Image1 = new ImageControl(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(layout::kFarewellPicture);
+    Image1 = makeImage(this, "Image1", layout::kFarewellPicture);
     Image1->setPixmap(assets::farewell());
 
     Label1 = new ClickableLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(layout::kCredit.topLeft());
-    Label1->setFont(layout::makeFont(layout::kCreditFont));
+    setUpRedLabel(*Label1, layout::kCreditFont);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label1->setTextFormat(Qt::PlainText);
-    QPalette red = Label1->palette();
-    red.setColor(QPalette::WindowText, layout::kTextRed);
-    Label1->setPalette(red);
     Label1->setText(captions::credit());
     Label1->adjustSize();
     Label1->setCursor(assets::handCursor());

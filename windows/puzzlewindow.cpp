@@ -18,18 +18,6 @@
 
 namespace kp {
 
-namespace {
-
-ImageControl *makeImage(QWidget *parent, const char *name, QRect geometry, bool bordered = false)
-{
-    auto *image = new ImageControl(parent, bordered);
-    image->setObjectName(QString::fromLatin1(name));
-    image->setGeometry(geometry);
-    return image;
-}
-
-} // namespace
-
 PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     : game_(game), endProgram_(std::move(endProgram))
 {
@@ -64,12 +52,8 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(layout::kLabel1);
-    Label1->setFont(layout::makeFont(layout::kMoveLabelFont));
+    setUpRedLabel(*Label1, layout::kMoveLabelFont);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setTextFormat(Qt::PlainText);
-    QPalette red = Label1->palette();
-    red.setColor(QPalette::WindowText, layout::kTextRed);
-    Label1->setPalette(red);
 
     imgred = makeImage(this, "imgred", layout::kImgred);
     imgred->setPixmap(assets::blank());
