@@ -46,4 +46,19 @@ int Board::blankCell() const
     return -1;
 }
 
+int Board::cellToSlide(Slide direction) const
+{
+    const int blank = blankCell();
+    if (blank < 0)
+        return -1;
+    const int column = blank % 3;
+    switch (direction) {
+    case Slide::Right: return column > 0 ? blank - 1 : -1;
+    case Slide::Left: return column < 2 ? blank + 1 : -1;
+    case Slide::Down: return blank >= 3 ? blank - 3 : -1;
+    case Slide::Up: return blank < 6 ? blank + 3 : -1;
+    }
+    return -1;
+}
+
 } // namespace kp

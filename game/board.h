@@ -12,6 +12,9 @@ namespace kp {
 inline constexpr int kCells = 9;
 inline constexpr int kBlankPiece = 8;  // the tag of the blank cell; piece 8 is never dealt
 
+// The direction in which an arrow key slides a piece into the blank.
+enum class Slide { Left, Right, Up, Down };
+
 struct Cell {
     QString tag;                      // empty before the first deal
     Picture picture = Picture::None;
@@ -31,6 +34,12 @@ struct Board {
 
     // The cell whose tag is "8", or -1.
     int blankCell() const;
+
+    // The cell whose piece an arrow key slides into the blank, or -1 when no piece stands on
+    // that side of it. Arrows move a piece, not the blank: Right slides the piece left of the
+    // blank, Down the piece above it. Only pieces in the blank's own row or column count; the
+    // row-end neighbours (2 and 3, 5 and 6) are reached by clicks alone.
+    int cellToSlide(Slide direction) const;
 
     friend bool operator==(const Board &, const Board &) = default;
 };

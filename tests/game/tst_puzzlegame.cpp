@@ -78,6 +78,8 @@ private slots:
     void rejectionDraws();
     void clickMovesOnlyIntoABorderingBlank_data();
     void clickMovesOnlyIntoABorderingBlank();
+    void arrowSlidesTheNeighbourOnItsSide_data();
+    void arrowSlidesTheNeighbourOnItsSide();
     void counterAndLabelFollowTheMoves();
     void counterStopsAtItsLimit();
     void unsolvedBoardHasNoWin();
@@ -247,6 +249,40 @@ void TestPuzzleGame::clickMovesOnlyIntoABorderingBlank()
         QVERIFY(!t.game.moved());
         QVERIFY(t.messages.titles.isEmpty());
     }
+}
+
+void TestPuzzleGame::arrowSlidesTheNeighbourOnItsSide_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<Slide>("direction");
+    QTest::addColumn<int>("cell");
+
+    // The blank in the middle: every side has a piece.
+    QTest::newRow("middle, right") << "0123_5674" << Slide::Right << 3;
+    QTest::newRow("middle, left") << "0123_5674" << Slide::Left << 5;
+    QTest::newRow("middle, down") << "0123_5674" << Slide::Down << 1;
+    QTest::newRow("middle, up") << "0123_5674" << Slide::Up << 7;
+    // At a row's end the row-end neighbour is not beside the blank for an arrow.
+    QTest::newRow("row start, right") << "012_45673" << Slide::Right << -1;
+    QTest::newRow("row start, left") << "012_45673" << Slide::Left << 4;
+    QTest::newRow("row end, left") << "01_345672" << Slide::Left << -1;
+    QTest::newRow("row end, right") << "01_345672" << Slide::Right << 1;
+    // Top and bottom rows.
+    QTest::newRow("top, down") << "_12345670" << Slide::Down << -1;
+    QTest::newRow("top, up") << "_12345670" << Slide::Up << 3;
+    QTest::newRow("bottom corner, up") << "01234567_" << Slide::Up << -1;
+    QTest::newRow("bottom corner, down") << "01234567_" << Slide::Down << 5;
+    QTest::newRow("bottom corner, right") << "01234567_" << Slide::Right << 7;
+    QTest::newRow("bottom corner, left") << "01234567_" << Slide::Left << -1;
+}
+
+void TestPuzzleGame::arrowSlidesTheNeighbourOnItsSide()
+{
+    QFETCH(QString, layout);
+    QFETCH(Slide, direction);
+    QFETCH(int, cell);
+    QCOMPARE(Board::fromString(layout).cellToSlide(direction), cell);
+    QCOMPARE(Board{}.cellToSlide(direction), -1);  // before the first deal there is no blank
 }
 
 void TestPuzzleGame::counterAndLabelFollowTheMoves()
