@@ -20,14 +20,20 @@ kp_install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures (first time only) and builds the given preset incrementally.
+# Configures (first time only) and builds the given preset incrementally: the named targets,
+# or everything.
 kp_build() {
   local preset=$1
+  shift
   cd "$KP_ROOT" || return 1
   if [ ! -f "build/$preset/CMakeCache.txt" ]; then
     cmake --preset "$preset" >/dev/null || return 1
   fi
-  cmake --build --preset "$preset"
+  if [ $# -gt 0 ]; then
+    cmake --build --preset "$preset" --target "$@"
+  else
+    cmake --build --preset "$preset"
+  fi
 }
 
 # CI builds with warnings as errors; everyone else with the development preset.

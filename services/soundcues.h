@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/ports.h"
+#include "projectinfo.h"
 
 #include <QString>
 
@@ -9,8 +10,8 @@
 
 namespace kp {
 
-inline const QString kWelcomeSoundFile = QStringLiteral("pelk.wav");
-inline const QString kClickSoundFile = QStringLiteral("klak.wav");
+inline const QString kWelcomeSoundFile = QString::fromLatin1(project::kWelcomeSoundFile);
+inline const QString kClickSoundFile = QString::fromLatin1(project::kClickSoundFile);
 
 // Joins the program folder and a file name with "/", unless the folder already ends in a
 // separator (a root such as "/" or "C:\").

@@ -1,7 +1,7 @@
 // Draws the move label as the puzzle window shows it, for the end-to-end test to compare its
 // screenshot with: `labelreference <text> <file.png>` writes the window's pixels under the
 // label and prints the label's rectangle in the client area as "x y width height".
-#include "support/fakes.h"
+#include "tests/support/fakes.h"
 
 #include "game/puzzlegame.h"
 #include "windows/puzzlewindow.h"

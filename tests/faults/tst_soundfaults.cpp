@@ -4,7 +4,7 @@
 // out of both exactly alike, and never wait for a sound.
 #include "game/puzzlegame.h"
 #include "services/soundcues.h"
-#include "support/fakes.h"
+#include "tests/support/fakes.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The game's rules against fakes: deals, moves, the counter and the win sequence.
 #include "game/puzzlegame.h"
 #include "game/texts.h"
-#include "support/fakes.h"
+#include "tests/support/fakes.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "platform/programfolder.h"
 #include "platform/qteventpump.h"
 #include "platform/steadyclock.h"
-#include "support/fakes.h"
+#include "tests/support/fakes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

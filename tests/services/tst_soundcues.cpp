@@ -2,7 +2,7 @@
 #include "game/puzzlegame.h"
 #include "services/soundcues.h"
 #include "services/wavfile.h"
-#include "support/fakes.h"
+#include "tests/support/fakes.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>

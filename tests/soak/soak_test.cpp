@@ -3,7 +3,7 @@
 // KP_SOAK_SEED=<seed> (and KP_SOAK_EVENTS=<index + 1>) to stop right at it.
 #include "game/puzzlegame.h"
 #include "game/texts.h"
-#include "support/fakes.h"
+#include "tests/support/fakes.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // A puzzle window on a game whose outside world is fake, and a recorder for opened links.
 #pragma once
 
-#include "support/fakes.h"
+#include "tests/support/fakes.h"
 
 #include "game/puzzlegame.h"
 #include "windows/farewellwindow.h"

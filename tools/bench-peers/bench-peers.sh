@@ -55,18 +55,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Our program and the win-pause benchmark, built from this tree.
-if [ -z "$program" ]; then
-  say "building the game (default preset)"
-  # shellcheck source=../../scripts/lib.sh
-  source "$root/scripts/lib.sh"
-  kp_build default >/dev/null
-  program=$root/build/default/bin/kestrovani-puzzle
-fi
-say "building bench_winpause"
-winpause_build=$root/build/bench-peers
-cmake -S "$here/winpause" -B "$winpause_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$winpause_build" >/dev/null
+# Our program and the win-pause benchmark, built from this tree (default preset).
+say "building the game and bench_winpause (default preset)"
+# shellcheck source=../../scripts/lib.sh
+source "$root/scripts/lib.sh"
+kp_build default kestrovani-puzzle bench_winpause >/dev/null
+[ -n "$program" ] || program=$root/build/default/bin/kestrovani-puzzle
+winpause=$root/build/default/bin/bench_winpause
 gcc -O2 -Wall "$here/firstmap.c" -o "$work/firstmap" -lX11
 
 # The programs, by name: ours first, then the peers that are installed.
@@ -119,7 +114,7 @@ for i in "${!names[@]}"; do
 done
 
 say "ours: the win pause, in the real window"
-figure[ours,pause]=$("$winpause_build/bin/bench_winpause" 5 2>/dev/null | awk '/^winpause_cpu_percent/ {print $2}')
+figure[ours,pause]=$("$winpause" 5 2>/dev/null | awk '/^winpause_cpu_percent/ {print $2}')
 
 # The table: one row a figure, ours first, each peer with its ratio to ours.
 rows=(start "start to first window, ms (median of $runs)"

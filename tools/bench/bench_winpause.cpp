@@ -3,7 +3,7 @@
 // figure covers the click up to the moment the congratulation opens; the box itself is replaced
 // by one that only notes that moment, so the benchmark runs unattended.
 //   bench_winpause [wins]   prints one line per win and "winpause_cpu_percent <median>"
-#include "bench/processclock.h"
+#include "processclock.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
 #include "platform/programfolder.h"
