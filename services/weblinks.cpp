@@ -6,9 +6,8 @@
 
 namespace kp {
 
-void OpenWebPage(QWidget *owner, const QString &address)
+void OpenWebPage(const QString &address)
 {
-    Q_UNUSED(owner);
     // The result only says whether a handler was found; a link that opens nothing is no
     // concern of the game.
     QDesktopServices::openUrl(QUrl(address));

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace kp {
 
 // Reserved example domain: the game ships no real address of its own.
@@ -15,9 +13,7 @@ inline const QString kAuthorHomeAddress = QString::fromLatin1(project::kAuthorHo
 inline const QString kAuthorName = QString::fromUtf8(project::kAuthor);
 
 // Hands `address` to the user's default browser and returns at once. Nothing is checked and
-// nothing is reported: without a browser the click simply has no effect. `owner` is the
-// window whose control was clicked; the desktop services of Qt take no owner, so it only
-// documents the caller.
-void OpenWebPage(QWidget *owner, const QString &address);
+// nothing is reported: without a browser the click simply has no effect.
+void OpenWebPage(const QString &address);
 
 } // namespace kp

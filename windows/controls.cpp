@@ -4,6 +4,7 @@
 #include "imagecontrol.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -50,6 +51,34 @@ void keepOffTaskBar(QWidget &window)
 #endif
 }
 
+// Enter (Return, or the keypad's Enter) presses the button it watches, as Space does. Qt's push
+// button takes Enter only as a dialog's default button, and these buttons are never default.
+class EnterPressesButton final : public QObject {
+public:
+    explicit EnterPressesButton(QPushButton &button)
+        : QObject(&button), button_(button)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &button_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        if (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+            return false;
+        // Holding the key down presses once, like Space.
+        if (!key->isAutoRepeat())
+            button_.click();
+        return true;
+    }
+
+private:
+    QPushButton &button_;
+};
+
 } // namespace
 
 void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
@@ -70,6 +99,7 @@ void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, c
     button.setAutoDefault(false);
     button.setDefault(false);
     button.setFocusPolicy(Qt::StrongFocus);
+    button.installEventFilter(new EnterPressesButton(button));
     // A graphical-style button: the face is its background colour, pressed a shade darker;
     // the focused button keeps the same size and shows a darker outline.
     const QString faceColour = face.name();
@@ -90,9 +120,10 @@ void setUpRedLabel(QLabel &label, const layout::FontSpec &font)
     label.setPalette(red);
 }
 
-ImageControl *makeImage(QWidget *parent, const char *name, QRect geometry, bool bordered)
+ImageControl *makeImage(QWidget *parent, const char *name, QRect geometry, QAccessible::Role role, bool bordered,
+                        QPoint shift)
 {
-    auto *image = new ImageControl(parent, bordered);
+    auto *image = new ImageControl(parent, bordered, role, shift);
     image->setObjectName(QString::fromLatin1(name));
     image->setGeometry(geometry);
     return image;

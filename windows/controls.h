@@ -3,6 +3,8 @@
 
 #include "layout.h"
 
+#include <QAccessible>
+#include <QPoint>
 #include <QtGlobal>
 
 class QLabel;
@@ -16,7 +18,7 @@ namespace kp {
 void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar);
 
 // A push button whose face is painted flat in `face`, with a thin outline, no shortcut letter,
-// and never the window's default button.
+// and never the window's default button. Enter and Space press it while it has the focus.
 void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, const layout::FontSpec &font);
 
 // A label of plain text in the windows' red, in `font`, over whatever lies behind it.
@@ -24,7 +26,9 @@ void setUpRedLabel(QLabel &label, const layout::FontSpec &font);
 
 class ImageControl;
 
-// A picture control named `name` (an object name) at `geometry` within `parent`.
-ImageControl *makeImage(QWidget *parent, const char *name, QRect geometry, bool bordered = false);
+// A picture control named `name` (an object name) at `geometry` within `parent`, seen by a
+// screen reader as `role`; see ImageControl for `bordered` and `shift`.
+ImageControl *makeImage(QWidget *parent, const char *name, QRect geometry,
+                        QAccessible::Role role = QAccessible::Graphic, bool bordered = false, QPoint shift = {});
 
 } // namespace kp

@@ -21,10 +21,11 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     setUpFixedWindow(*this, layout::kFarewellClient, Qt::WindowTitleHint);
 
     // Created back to front: the picture, the credit over its lowest rows, the button.
-    Image1 = makeImage(this, "Image1", layout::kFarewellPicture);
+    Image1 = makeImage(this, "Image1", layout::kFarewellPicture, QAccessible::Graphic, false,
+                       layout::kFarewellPictureShift);
     Image1->setPixmap(assets::farewell());
 
-    Label1 = new ClickableLabel(this);
+    Label1 = new ClickableLabel(this, QAccessible::Link);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(layout::kCredit.topLeft());
     setUpRedLabel(*Label1, layout::kCreditFont);
@@ -37,7 +38,7 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
 
     cmdreturn = new QPushButton(this);
     cmdreturn->setObjectName(QStringLiteral("cmdreturn"));
-    cmdreturn->setGeometry(layout::kCmdreturn);
+    cmdreturn->setGeometry(layout::kFarewellExitButton);
     setUpFlatButton(*cmdreturn, captions::kExit, layout::kFarewellButtonFace, layout::kFarewellButtonFont);
     connect(cmdreturn, &QPushButton::clicked, this, &FarewellWindow::cmdreturn_Click);
 }
@@ -52,7 +53,7 @@ void FarewellWindow::cmdreturn_Click()
 
 void FarewellWindow::Label1_Click()
 {
-    OpenWebPage(this, kAuthorHomeAddress);
+    OpenWebPage(kAuthorHomeAddress);
 }
 
 void FarewellWindow::closeEvent(QCloseEvent *event)

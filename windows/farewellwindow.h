@@ -12,30 +12,31 @@ namespace kp {
 class ClickableLabel;
 class ImageControl;
 
+// Tests reach its controls by their object names.
 class FarewellWindow final : public QWidget {
     Q_OBJECT
 public:
     // `puzzleWindow` is asked to unload on Exit (and refuses); it must outlive this window.
     FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram);
 
-    // The controls, front to back.
-    QPushButton *cmdreturn = nullptr;
-    ClickableLabel *Label1 = nullptr;
-    ImageControl *Image1 = nullptr;
-
-public slots:
-    void cmdreturn_Click();
-    void Label1_Click();
-
 protected:
     // The window shows no close button, but a window manager may still close it (Alt+F4, a
     // task switcher). That ends the program too, or a hidden process would be left behind.
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    void cmdreturn_Click();
+    void Label1_Click();
+
 private:
     QWidget &puzzleWindow_;
     EndProgram endProgram_;
     bool unloading_ = false;  // Exit is closing the window itself
+
+    // The controls, front to back.
+    QPushButton *cmdreturn = nullptr;
+    ClickableLabel *Label1 = nullptr;
+    ImageControl *Image1 = nullptr;
 };
 
 } // namespace kp

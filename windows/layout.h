@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -13,12 +14,12 @@ namespace kp::layout {
 
 inline constexpr QSize kPuzzleClient{319, 195};
 
-inline constexpr QRect kCmdExit{224, 160, 65, 25};
-inline constexpr QRect kCmdRestart{216, 128, 81, 25};
-inline constexpr QRect kImgred{336, 304, 66, 66};     // holder, below and right of the client area
-inline constexpr QRect kLabel1{224, 96, 63, 22};      // stored size; the label sizes itself to its text
-inline constexpr QRect kImgtmp{232, 304, 65, 65};     // holder, below the client area
-inline constexpr QRect kImage2{208, 0, 99, 99};       // the logo
+inline constexpr QRect kExitButton{224, 160, 65, 25};
+inline constexpr QRect kRestartButton{216, 128, 81, 25};
+// The move label's designed place and size. The label sizes itself to its text, so this
+// rectangle only fixes its top edge and its centre line.
+inline constexpr QRect kMoveLabel{224, 96, 63, 22};
+inline constexpr QRect kLogo{208, 0, 99, 99};
 
 // The board: cell k stands in column k mod 3 and row k div 3. A cell is wider than the pitch,
 // so neighbours overlap by three pixels and the higher-numbered cell lies in front.
@@ -29,23 +30,19 @@ constexpr QRect cellRect(int k)
     return {kCellPitch * (k % 3), kCellPitch * (k / 3), kCellSide, kCellSide};
 }
 
-// The nine piece holders: a 3x3 grid in reading order that begins below the client area.
-inline constexpr int kHolderPitch = 72;
-inline constexpr int kHolderTop = 232;
-inline constexpr int kHolderSide = 66;
-constexpr QRect holderRect(int k)
-{
-    return {kHolderPitch * (k % 3), kHolderTop + kHolderPitch * (k / 3), kHolderSide, kHolderSide};
-}
-
 // --- The farewell window ---
 
 inline constexpr QSize kFarewellClient{199, 242};
 
-inline constexpr QRect kCmdreturn{72, 208, 57, 25};
-inline constexpr QRect kCredit{24, 184, 156, 16};     // stored size; sizes itself to its text
-// The farewell picture starts above the client area: its top 8 rows are never seen.
-inline constexpr QRect kFarewellPicture{0, -8, 198, 198};
+inline constexpr QRect kFarewellExitButton{72, 208, 57, 25};
+// The credit's designed place and size. It sizes itself to its text and is aligned left, so
+// this rectangle only fixes its top-left corner.
+inline constexpr QRect kCredit{24, 184, 156, 16};
+// The farewell picture (198 x 198) stands 8 rows above the client area, so its top 8 rows are
+// never seen. Its control covers only the part that shows, from the top of the client area,
+// and draws the picture shifted up by those 8 rows: no part of it lies outside the window.
+inline constexpr QRect kFarewellPicture{0, 0, 198, 190};
+inline constexpr QPoint kFarewellPictureShift{0, -8};
 
 // --- Colours ---
 

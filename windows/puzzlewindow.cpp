@@ -7,11 +7,13 @@
 #include "farewellwindow.h"
 #include "imagecontrol.h"
 #include "layout.h"
+#include "game/board.h"
 #include "game/puzzlegame.h"
 #include "services/weblinks.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -27,50 +29,50 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     setUpFixedWindow(*this, layout::kPuzzleClient,
                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    // Created back to front, so each control lies in front of those made before it.
+    for (int k = 0; k < 9; ++k)
+        Image1[k] = assets::tile(k);
+    imgred = assets::blank();
 
-    // The piece holders lie below the client area: never seen, they only keep the pictures.
+    // Created back to front, so each control lies in front of those made before it.
     for (int k = 0; k < 9; ++k) {
-        Image1[k] = makeImage(this, "Image1", layout::holderRect(k));
-        Image1[k]->setProperty("index", k);
-        Image1[k]->setPixmap(assets::tile(k));
-    }
-    for (int k = 0; k < 9; ++k) {
-        ImgMain[k] = makeImage(this, "ImgMain", layout::cellRect(k), true);
+        ImgMain[k] = makeImage(this, "ImgMain", layout::cellRect(k), QAccessible::Button, true);
         ImgMain[k]->setProperty("index", k);
+        ImgMain[k]->setAccessibleName(captions::cellName(k, Picture::None));
         connect(ImgMain[k], &ImageControl::clicked, this, [this, k] { ImgMain_Click(k); });
     }
 
-    Image2 = makeImage(this, "Image2", layout::kImage2);
+    Image2 = makeImage(this, "Image2", layout::kLogo, QAccessible::Link);
     Image2->setPixmap(assets::logo());
     Image2->setCursor(assets::handCursor());
     Image2->setToolTip(captions::kLogoToolTip);
+    Image2->setAccessibleName(captions::kLogoName);
     connect(Image2, &ImageControl::clicked, this, &PuzzleWindow::Image2_Click);
-
-    imgtmp = makeImage(this, "imgtmp", layout::kImgtmp);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(layout::kLabel1);
+    Label1->setGeometry(layout::kMoveLabel);
     setUpRedLabel(*Label1, layout::kMoveLabelFont);
     Label1->setAlignment(Qt::AlignCenter);
 
-    imgred = makeImage(this, "imgred", layout::kImgred);
-    imgred->setPixmap(assets::blank());
-
     CmdRestart = new QPushButton(this);
     CmdRestart->setObjectName(QStringLiteral("CmdRestart"));
-    CmdRestart->setGeometry(layout::kCmdRestart);
+    CmdRestart->setGeometry(layout::kRestartButton);
     setUpFlatButton(*CmdRestart, captions::kRestart, layout::kPuzzleButtonFace, layout::kPuzzleButtonFont);
     connect(CmdRestart, &QPushButton::clicked, this, &PuzzleWindow::CmdRestart_Click);
 
     CmdExit = new QPushButton(this);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
-    CmdExit->setGeometry(layout::kCmdExit);
+    CmdExit->setGeometry(layout::kExitButton);
     setUpFlatButton(*CmdExit, captions::kExit, layout::kPuzzleButtonFace, layout::kPuzzleButtonFont);
     connect(CmdExit, &QPushButton::clicked, this, &PuzzleWindow::CmdExit_Click);
 
     setTabOrder(CmdRestart, CmdExit);
+
+    // The board's keys act whichever control has the focus. A push button would take the
+    // arrows to move the focus, so the window sees every key before its controls do.
+    installEventFilter(this);
+    for (QWidget *control : findChildren<QWidget *>())
+        control->installEventFilter(this);
 
     game_.attach(*this);
 }
@@ -82,14 +84,15 @@ PuzzleWindow::~PuzzleWindow()
 
 void PuzzleWindow::showPicture(int cell, Picture picture)
 {
-    // A cell shows the very picture its holder keeps: a piece from Image1, the blank from imgred.
     const int k = static_cast<int>(picture);
     if (picture == Picture::Blank)
-        ImgMain[cell]->setPixmap(imgred->pixmap());
+        ImgMain[cell]->setPixmap(imgred);
     else if (k >= 0 && k < 9)
-        ImgMain[cell]->setPixmap(Image1[k]->pixmap());
+        ImgMain[cell]->setPixmap(Image1[k]);
     else
         ImgMain[cell]->clear();
+    // A screen reader hears of the change through the name, which says what the cell shows.
+    ImgMain[cell]->setAccessibleName(captions::cellName(cell, picture));
 }
 
 void PuzzleWindow::showMoveLabel(const QString &text)
@@ -98,7 +101,7 @@ void PuzzleWindow::showMoveLabel(const QString &text)
     // count ("Moves 32767") stays between the board and the window's right edge.
     Label1->setText(text);
     Label1->adjustSize();
-    Label1->move(layout::kLabel1.center().x() - Label1->width() / 2, layout::kLabel1.top());
+    Label1->move(layout::kMoveLabel.center().x() - Label1->width() / 2, layout::kMoveLabel.top());
 }
 
 void PuzzleWindow::Form_Load()
@@ -115,12 +118,43 @@ void PuzzleWindow::closeEvent(QCloseEvent *event)
 {
     // The title bar's close, the system menu and Alt+F4 all end here, and so does the
     // farewell window's request: the window stays, with its game as it was.
-    bool cancel = false;
-    Form_Unload(cancel);
-    if (cancel)
+    bool Cancel = false;
+    Form_Unload(Cancel);
+    if (Cancel)
         event->ignore();
-    else
-        event->accept();
+}
+
+bool PuzzleWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && playKey(*static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool PuzzleWindow::playKey(const QKeyEvent &key)
+{
+    if (key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+        return false;  // Ctrl, Alt and Shift combinations are not the board's
+    const int pressed = key.key();
+    // Keys 1 to 9 click the cells in reading order.
+    if (pressed >= Qt::Key_1 && pressed <= Qt::Key_9) {
+        ImgMain_Click(pressed - Qt::Key_1);
+        return true;
+    }
+    Slide slide;
+    switch (pressed) {
+    case Qt::Key_Left: slide = Slide::Left; break;
+    case Qt::Key_Right: slide = Slide::Right; break;
+    case Qt::Key_Up: slide = Slide::Up; break;
+    case Qt::Key_Down: slide = Slide::Down; break;
+    default: return false;
+    }
+    // An arrow clicks the piece it slides into the blank. With no piece on that side it does
+    // nothing, and it never moves the focus either.
+    const int cell = game_.board().cellToSlide(slide);
+    if (cell >= 0)
+        ImgMain_Click(cell);
+    return true;
 }
 
 void PuzzleWindow::CmdRestart_Click()
@@ -142,7 +176,7 @@ void PuzzleWindow::CmdExit_Click()
 
 void PuzzleWindow::Image2_Click()
 {
-    OpenWebPage(this, kClubSiteAddress);
+    OpenWebPage(kClubSiteAddress);
 }
 
 void PuzzleWindow::ImgMain_Click(int Index)

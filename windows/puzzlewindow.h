@@ -4,11 +4,13 @@
 #include "game/ports.h"
 #include "programend.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -18,8 +20,9 @@ class FarewellWindow;
 class ImageControl;
 class PuzzleGame;
 
-// Shows the game's board and label and forwards the player's clicks to it; it decides nothing
-// itself. The window can't be closed: only the farewell window ends the program.
+// Shows the game's board and label and forwards the player's clicks and keys to it; it decides
+// nothing itself. The window can't be closed: only the farewell window ends the program.
+// Tests and tools reach its controls by their object names (and the cells' "index" property).
 class PuzzleWindow final : public QWidget, public BoardDisplay {
     Q_OBJECT
 public:
@@ -33,35 +36,40 @@ public:
 
     // Deals the first game; run once, before the window is first shown.
     void Form_Load();
-    // Always refuses: sets Cancel to true, whoever asks.
-    static void Form_Unload(bool &Cancel);
 
     // The farewell window, once Exit has created it.
     FarewellWindow *farewell() const { return frmexit_.get(); }
 
-    // The controls, front to back.
-    QPushButton *CmdExit = nullptr;
-    QPushButton *CmdRestart = nullptr;
-    ImageControl *imgred = nullptr;
-    QLabel *Label1 = nullptr;
-    ImageControl *imgtmp = nullptr;
-    ImageControl *Image2 = nullptr;
-    std::array<ImageControl *, 9> ImgMain{};
-    std::array<ImageControl *, 9> Image1{};
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
-public slots:
+private slots:
     void CmdRestart_Click();
     void CmdExit_Click();
     void Image2_Click();
     void ImgMain_Click(int Index);
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
+    // Always refuses: sets Cancel to true, whoever asks.
+    static void Form_Unload(bool &Cancel);
+    // Plays a key as the click it stands for; false when the key is not the board's.
+    bool playKey(const QKeyEvent &key);
+
     PuzzleGame &game_;
     EndProgram endProgram_;
     std::unique_ptr<FarewellWindow> frmexit_;
+
+    // The controls, front to back.
+    QPushButton *CmdExit = nullptr;
+    QPushButton *CmdRestart = nullptr;
+    QLabel *Label1 = nullptr;
+    ImageControl *Image2 = nullptr;
+    std::array<ImageControl *, 9> ImgMain{};
+
+    // The pictures the cells show: Image1[k] piece k, imgred the blank.
+    std::array<QPixmap, 9> Image1;
+    QPixmap imgred;
 };
 
 // Puts `window` in the middle of the screen it is on.

@@ -26,7 +26,10 @@ int main(int argc, char *argv[])
     kp::PuzzleGame game{{random, clock, events, messages, sounds}};
     kp::PuzzleWindow pelk{game, [] {}};
     pelk.showMoveLabel(QString::fromLocal8Bit(argv[1]));
-    const QRect r = pelk.Label1->geometry();
+    const auto *label = pelk.findChild<QLabel *>(QStringLiteral("Label1"));
+    if (!label)
+        return 1;
+    const QRect r = label->geometry();
     if (!pelk.grab(r).save(QString::fromLocal8Bit(argv[2])))
         return 1;
     std::printf("%d %d %d %d\n", r.x(), r.y(), r.width(), r.height());

@@ -5,16 +5,29 @@
 
 #include "game/puzzlegame.h"
 #include "windows/farewellwindow.h"
+#include "windows/imagecontrol.h"
 #include "windows/puzzlewindow.h"
 
 #include <QDesktopServices>
+#include <QLabel>
 #include <QList>
 #include <QObject>
+#include <QPushButton>
 #include <QUrl>
 
 #include <memory>
 
 namespace kp::test {
+
+// The control of `window` with this object name and, for the board's cells, this "index".
+template <typename T = QWidget>
+T *control(const QWidget &window, const QString &name, int index = -1)
+{
+    for (T *child : window.findChildren<T *>(name, Qt::FindDirectChildrenOnly))
+        if (index < 0 || child->property("index").toInt() == index)
+            return child;
+    return nullptr;
+}
 
 // The game behind the window: fake random source, clock, pump, message box and sounds. The
 // end-the-program hook only counts, and notes how many win messages had shown by then.
@@ -33,6 +46,13 @@ struct WindowFixture {
                       }};
 
     WindowFixture() { pelk.Form_Load(); }
+
+    // The puzzle window's controls, found by name as a player's tools would.
+    QPushButton *restart() const { return control<QPushButton>(pelk, QStringLiteral("CmdRestart")); }
+    QPushButton *exitButton() const { return control<QPushButton>(pelk, QStringLiteral("CmdExit")); }
+    QLabel *label() const { return control<QLabel>(pelk, QStringLiteral("Label1")); }
+    ImageControl *logo() const { return control<ImageControl>(pelk, QStringLiteral("Image2")); }
+    ImageControl *cell(int k) const { return control<ImageControl>(pelk, QStringLiteral("ImgMain"), k); }
 };
 
 // Receives the http links instead of a browser while it lives.

@@ -21,9 +21,13 @@ struct FarewellFixture : WindowFixture {
     FarewellFixture()
     {
         pelk.show();
-        pelk.CmdExit_Click();
+        exitButton()->click();
         frmexit = pelk.farewell();
     }
+
+    QPushButton *cmdreturn() const { return control<QPushButton>(*frmexit, QStringLiteral("cmdreturn")); }
+    ClickableLabel *credit() const { return control<ClickableLabel>(*frmexit, QStringLiteral("Label1")); }
+    ImageControl *picture() const { return control<ImageControl>(*frmexit, QStringLiteral("Image1")); }
 };
 
 class FarewellWindowTest : public QObject {
@@ -62,9 +66,9 @@ void FarewellWindowTest::window()
         QVERIFY(!flags.testFlag(hint));
     QCOMPARE(f.frmexit->palette().color(QPalette::Window), QColor(255, 255, 255));
     QVERIFY(f.frmexit->autoFillBackground());
-    QCOMPARE(f.frmexit->cmdreturn->text(), QStringLiteral("Exit"));
-    QVERIFY(!f.frmexit->cmdreturn->isDefault());
-    QVERIFY(!f.frmexit->cmdreturn->autoDefault());
+    QCOMPARE(f.cmdreturn()->text(), QStringLiteral("Exit"));
+    QVERIFY(!f.cmdreturn()->isDefault());
+    QVERIFY(!f.cmdreturn()->autoDefault());
 }
 
 void FarewellWindowTest::geometry_data()
@@ -73,7 +77,8 @@ void FarewellWindowTest::geometry_data()
     QTest::addColumn<QRect>("expected");
 
     QTest::newRow("cmdreturn") << "cmdreturn" << QRect(72, 208, 57, 25);
-    QTest::newRow("Image1") << "Image1" << QRect(0, -8, 198, 198);
+    // The picture stands 8 rows above the window; its control covers only the rows that show.
+    QTest::newRow("Image1") << "Image1" << QRect(0, 0, 198, 190);
     // The credit sizes itself to its text: only its corner is fixed.
     QTest::newRow("Label1") << "Label1" << QRect(24, 184, -1, -1);
 }
@@ -123,22 +128,22 @@ void FarewellWindowTest::fontsAndColours()
     QCOMPARE(w->font().underline(), underline);
     QVERIFY(QFontDatabase::writingSystems(QFontInfo(w->font()).family()).contains(QFontDatabase::Greek));
 
-    QCOMPARE(f.frmexit->Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QVERIFY(!f.frmexit->Label1->autoFillBackground());
-    const QImage face = f.frmexit->cmdreturn->grab().toImage();
+    QCOMPARE(f.credit()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(!f.credit()->autoFillBackground());
+    const QImage face = f.cmdreturn()->grab().toImage();
     QCOMPARE(face.pixelColor(4, 4), QColor(255, 255, 255));
 }
 
 void FarewellWindowTest::credit()
 {
     FarewellFixture f;
-    QCOMPARE(f.frmexit->Label1->text(), QStringLiteral("Written By ") + kAuthorName);
-    QCOMPARE(f.frmexit->Label1->toolTip(),
+    QCOMPARE(f.credit()->text(), QStringLiteral("Written By ") + kAuthorName);
+    QCOMPARE(f.credit()->toolTip(),
              QStringLiteral("visit ") + kAuthorName.toLower() + QStringLiteral(" web site ") + kAuthorHomeAddress);
-    QVERIFY(f.frmexit->Label1->alignment().testFlag(Qt::AlignLeft));
+    QVERIFY(f.credit()->alignment().testFlag(Qt::AlignLeft));
     // The credit fits the window, and its top overlaps the picture's lowest rows.
-    QVERIFY(f.frmexit->Label1->geometry().right() < 199);
-    QVERIFY(f.frmexit->Label1->geometry().top() < f.frmexit->Image1->geometry().bottom());
+    QVERIFY(f.credit()->geometry().right() < 199);
+    QVERIFY(f.credit()->geometry().top() < f.picture()->geometry().bottom());
     const QUrl home(kAuthorHomeAddress);
     QCOMPARE(home.scheme(), QStringLiteral("http"));
     QVERIFY(home.host().endsWith(QStringLiteral(".example")));
@@ -151,7 +156,7 @@ void FarewellWindowTest::onlyExitTakesFocus()
     for (QWidget *w : f.frmexit->findChildren<QWidget *>())
         if (w->focusPolicy() != Qt::NoFocus)
             takesFocus << w;
-    QCOMPARE(takesFocus, QList<QWidget *>{f.frmexit->cmdreturn});
+    QCOMPARE(takesFocus, QList<QWidget *>{f.cmdreturn()});
 }
 
 void FarewellWindowTest::cursors_data()
@@ -173,7 +178,7 @@ void FarewellWindowTest::cursors()
     QWidget *under = f.frmexit->childAt(where);
     const QCursor cursor = (under ? under : f.frmexit)->cursor();
     if (hand) {
-        QCOMPARE(under, static_cast<QWidget *>(f.frmexit->Label1));
+        QCOMPARE(under, static_cast<QWidget *>(f.credit()));
         QCOMPARE(cursor.shape(), Qt::BitmapCursor);
         QCOMPARE(cursor.hotSpot(), assets::handCursor().hotSpot());
     } else {
@@ -199,8 +204,8 @@ void FarewellWindowTest::creditOpensAuthorPage()
 {
     FarewellFixture f;
     LinkRecorder links;
-    QTest::mouseClick(f.frmexit->Label1, Qt::LeftButton);
-    QTest::mouseClick(f.frmexit->Label1, Qt::LeftButton);
+    QTest::mouseClick(f.credit(), Qt::LeftButton);
+    QTest::mouseClick(f.credit(), Qt::LeftButton);
     QCOMPARE(links.urls, QList<QUrl>({QUrl(kAuthorHomeAddress), QUrl(kAuthorHomeAddress)}));
     QVERIFY(f.frmexit->isVisible());
     QCOMPARE(f.endCalls, 0);
@@ -210,7 +215,7 @@ void FarewellWindowTest::exitEndsTheProgram()
 {
     FarewellFixture f;
     const QString board = f.game.board().toString();
-    QTest::mouseClick(f.frmexit->cmdreturn, Qt::LeftButton);
+    QTest::mouseClick(f.cmdreturn(), Qt::LeftButton);
     QCOMPARE(f.endCalls, 1);
     QVERIFY(!f.frmexit->isVisible());
     // The puzzle window was asked to unload and refused: still there, hidden, its game as it was.

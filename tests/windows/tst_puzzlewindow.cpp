@@ -24,26 +24,26 @@ using namespace kp::test;
 
 namespace {
 
-// The control of `window` with this object name and, for the arrays, this index.
-QWidget *control(QWidget &window, const QString &name, int index = -1)
-{
-    for (QWidget *child : window.findChildren<QWidget *>(name, Qt::FindDirectChildrenOnly))
-        if (index < 0 || child->property("index").toInt() == index)
-            return child;
-    return nullptr;
-}
-
 QString nameOf(const QWidget *w)
 {
     const QVariant index = w->property("index");
     return index.isValid() ? w->objectName() + QString::number(index.toInt()) : w->objectName();
 }
 
-// The holder whose picture a cell should show for `c`, a character of Board::fromString.
-qint64 holderPicture(PuzzleWindow &pelk, QChar c)
+// The picture a cell shows for `c`, a character of Board::fromString.
+QImage pictureFor(QChar c)
 {
-    const ImageControl *holder = c == u'_' ? pelk.imgred : pelk.Image1[c.digitValue()];
-    return holder->pixmap().cacheKey();
+    return (c == u'_' ? assets::blank() : assets::tile(c.digitValue())).toImage();
+}
+
+// The cells that do not show what `layout` (as Board::fromString writes it) puts on them.
+QString cellsNotShowing(const WindowFixture &f, QStringView layout)
+{
+    QString wrong;
+    for (int c = 0; c < 9; ++c)
+        if (f.cell(c)->pixmap().toImage() != pictureFor(layout[c]))
+            wrong += QString::number(c);
+    return wrong;
 }
 
 } // namespace
@@ -63,7 +63,7 @@ private slots:
     void cursors_data();
     void cursors();
     void labelBeforeFirstShow();
-    void cellsShowTheHoldersPictures();
+    void cellsShowTheirPictures();
     void cellPictureUnscaledInsideBorder();
     void clicksOnCells_data();
     void clicksOnCells();
@@ -101,7 +101,7 @@ void PuzzleWindowTest::window()
 
     f.pelk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
-    // Nothing of the holders shows: the window's pixels are the board, the logo, label and buttons.
+    // Below the buttons, right of the board, the window is plain white.
     const QImage shot = f.pelk.grab().toImage();
     QCOMPARE(shot.size(), QSize(319, 195));
     QCOMPARE(shot.pixelColor(310, 190), QColor(255, 255, 255));
@@ -115,15 +115,10 @@ void PuzzleWindowTest::geometry_data()
 
     QTest::newRow("CmdExit") << "CmdExit" << -1 << QRect(224, 160, 65, 25);
     QTest::newRow("CmdRestart") << "CmdRestart" << -1 << QRect(216, 128, 81, 25);
-    QTest::newRow("imgred") << "imgred" << -1 << QRect(336, 304, 66, 66);
-    QTest::newRow("imgtmp") << "imgtmp" << -1 << QRect(232, 304, 65, 65);
     QTest::newRow("Image2") << "Image2" << -1 << QRect(208, 0, 99, 99);
     const QPoint cells[9] = {{0, 0}, {64, 0}, {128, 0}, {0, 64}, {64, 64}, {128, 64}, {0, 128}, {64, 128}, {128, 128}};
     for (int k = 0; k < 9; ++k)
         QTest::addRow("ImgMain%d", k) << "ImgMain" << k << QRect(cells[k], QSize(67, 67));
-    const QPoint holders[9] = {{0, 232}, {72, 232}, {144, 232}, {0, 304}, {72, 304}, {144, 304}, {0, 376}, {72, 376}, {144, 376}};
-    for (int k = 0; k < 9; ++k)
-        QTest::addRow("Image1%d", k) << "Image1" << k << QRect(holders[k], QSize(66, 66));
 }
 
 void PuzzleWindowTest::geometry()
@@ -136,8 +131,6 @@ void PuzzleWindowTest::geometry()
     QVERIFY(w);
     QCOMPARE(w->geometry(), expected);
     QVERIFY(w->isVisibleTo(&f.pelk));
-    if (name == u"Image1" || name == u"imgred" || name == u"imgtmp")
-        QVERIFY(!QRect(QPoint(0, 0), QSize(319, 195)).intersects(w->geometry()));
 }
 
 void PuzzleWindowTest::stacking()
@@ -147,10 +140,8 @@ void PuzzleWindowTest::stacking()
     for (QObject *child : f.pelk.children())
         if (auto *w = qobject_cast<QWidget *>(child))
             backToFront << nameOf(w);
-    const QStringList expected{"Image10", "Image11", "Image12", "Image13", "Image14", "Image15", "Image16",
-                               "Image17", "Image18", "ImgMain0", "ImgMain1", "ImgMain2", "ImgMain3", "ImgMain4",
-                               "ImgMain5", "ImgMain6", "ImgMain7", "ImgMain8", "Image2", "imgtmp", "Label1",
-                               "imgred", "CmdRestart", "CmdExit"};
+    const QStringList expected{"ImgMain0", "ImgMain1", "ImgMain2", "ImgMain3", "ImgMain4", "ImgMain5",  "ImgMain6",
+                               "ImgMain7",  "ImgMain8", "Image2",   "Label1",   "CmdRestart", "CmdExit"};
     QCOMPARE(backToFront, expected);
     // Where cells overlap, the higher-numbered one is hit; the label lies over the logo.
     QCOMPARE(nameOf(f.pelk.childAt(65, 30)), QStringLiteral("ImgMain1"));
@@ -190,11 +181,11 @@ void PuzzleWindowTest::fonts()
 void PuzzleWindowTest::colours()
 {
     WindowFixture f;
-    QCOMPARE(f.pelk.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QVERIFY(!f.pelk.Label1->autoFillBackground());
-    QCOMPARE(f.pelk.Label1->alignment(), Qt::AlignCenter);
+    QCOMPARE(f.label()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QVERIFY(!f.label()->autoFillBackground());
+    QCOMPARE(f.label()->alignment(), Qt::AlignCenter);
     // The buttons' faces are painted flat in light grey.
-    for (QPushButton *b : {f.pelk.CmdRestart, f.pelk.CmdExit}) {
+    for (QPushButton *b : {f.restart(), f.exitButton()}) {
         const QImage face = b->grab().toImage();
         QCOMPARE(face.pixelColor(4, 4), QColor(224, 224, 224));
         QCOMPARE(face.pixelColor(face.width() - 5, face.height() - 5), QColor(224, 224, 224));
@@ -204,16 +195,16 @@ void PuzzleWindowTest::colours()
 void PuzzleWindowTest::focusAndButtons()
 {
     WindowFixture f;
-    QCOMPARE(f.pelk.CmdRestart->text(), QStringLiteral("Restart"));
-    QCOMPARE(f.pelk.CmdExit->text(), QStringLiteral("Exit"));
+    QCOMPARE(f.restart()->text(), QStringLiteral("Restart"));
+    QCOMPARE(f.exitButton()->text(), QStringLiteral("Exit"));
     QList<QWidget *> takesFocus;
     for (QWidget *w : f.pelk.findChildren<QWidget *>())
         if (w->focusPolicy() & Qt::TabFocus)
             takesFocus << w;
     QCOMPARE(takesFocus.size(), 2);
-    QCOMPARE(f.pelk.Label1->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(f.pelk.CmdRestart->nextInFocusChain(), static_cast<QWidget *>(f.pelk.CmdExit));
-    for (QPushButton *b : {f.pelk.CmdRestart, f.pelk.CmdExit}) {
+    QCOMPARE(f.label()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(f.restart()->nextInFocusChain(), static_cast<QWidget *>(f.exitButton()));
+    for (QPushButton *b : {f.restart(), f.exitButton()}) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
     }
@@ -256,41 +247,39 @@ void PuzzleWindowTest::labelBeforeFirstShow()
 {
     WindowFixture f;
     // Form_Load has dealt: the label never shows the bare "Moves".
-    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
-    QCOMPARE(f.pelk.Label1->size(), f.pelk.Label1->sizeHint());
+    QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.label()->size(), f.label()->sizeHint());
 
     // It follows its text around the middle of its place (x 224 to 286), on the same line,
     // and the longest count fits between the board (x < 195) and the right edge.
     for (const QString &text : {QStringLiteral("Moves 0"), QStringLiteral("Moves 1234"), QStringLiteral("Moves 32767")}) {
         f.pelk.showMoveLabel(text);
-        const QRect r = f.pelk.Label1->geometry();
-        QCOMPARE(r.size(), f.pelk.Label1->sizeHint());
-        QVERIFY(r.width() >= QFontMetrics(f.pelk.Label1->font()).horizontalAdvance(text));
+        const QRect r = f.label()->geometry();
+        QCOMPARE(r.size(), f.label()->sizeHint());
+        QVERIFY(r.width() >= QFontMetrics(f.label()->font()).horizontalAdvance(text));
         QCOMPARE(r.top(), 96);
         QVERIFY2(qAbs(r.center().x() - 255) <= 1, qPrintable(text));
         QVERIFY2(r.left() >= 195 && r.right() < 319, qPrintable(text));
     }
 }
 
-void PuzzleWindowTest::cellsShowTheHoldersPictures()
+void PuzzleWindowTest::cellsShowTheirPictures()
 {
     WindowFixture f;
-    for (int k = 0; k < 9; ++k)
-        QCOMPARE(f.pelk.Image1[k]->pixmap().toImage(), assets::tile(k).toImage());
-    QCOMPARE(f.pelk.imgred->pixmap().toImage(), assets::blank().toImage());
-    QVERIFY(f.pelk.imgtmp->pixmap().isNull());
-    QCOMPARE(f.pelk.Image2->pixmap().toImage(), assets::logo().toImage());
-
+    QCOMPARE(f.logo()->pixmap().toImage(), assets::logo().toImage());
     const QString layout = f.game.board().toString();
-    for (int c = 0; c < 9; ++c)
-        QCOMPARE(f.pelk.ImgMain[c]->pixmap().cacheKey(), holderPicture(f.pelk, layout[c]));
+    QCOMPARE(layout.size(), 9);
+    QVERIFY2(cellsNotShowing(f, layout).isEmpty(), qPrintable(cellsNotShowing(f, layout)));
+    // The solved board shows the ninth piece where the blank stood.
+    f.game.setBoard(Board::fromString(u"012345678"));
+    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::tile(8).toImage());
 }
 
 void PuzzleWindowTest::cellPictureUnscaledInsideBorder()
 {
     WindowFixture f;
     f.game.setBoard(Board::fromString(u"30412576_"));
-    const QImage cell = f.pelk.ImgMain[0]->grab().toImage();
+    const QImage cell = f.cell(0)->grab().toImage();
     const QImage tile = assets::tile(3).toImage();
     QCOMPARE(cell.size(), QSize(67, 67));
     QCOMPARE(cell.pixelColor(0, 0), QColor(Qt::black));
@@ -322,14 +311,13 @@ void PuzzleWindowTest::clicksOnCells()
     QFETCH(QString, label);
     WindowFixture f;
     f.game.setBoard(Board::fromString(before));
-    QTest::mouseClick(f.pelk.ImgMain[click], Qt::LeftButton);
+    QTest::mouseClick(f.cell(click), Qt::LeftButton);
     QCOMPARE(f.game.board().toString(), after);
-    QCOMPARE(f.pelk.Label1->text(), label);
-    for (int c = 0; c < 9; ++c)
-        QCOMPARE(f.pelk.ImgMain[c]->pixmap().cacheKey(), holderPicture(f.pelk, after[c]));
+    QCOMPARE(f.label()->text(), label);
+    QVERIFY2(cellsNotShowing(f, after).isEmpty(), qPrintable(cellsNotShowing(f, after)));
     // Only the left button clicks.
     f.game.setBoard(Board::fromString(before));
-    QTest::mouseClick(f.pelk.ImgMain[click], Qt::RightButton);
+    QTest::mouseClick(f.cell(click), Qt::RightButton);
     QCOMPARE(f.game.board().toString(), before);
 }
 
@@ -337,13 +325,13 @@ void PuzzleWindowTest::restartDeals()
 {
     WindowFixture f;
     f.game.setBoard(Board::fromString(u"1234567_0"));
-    QTest::mouseClick(f.pelk.ImgMain[6], Qt::LeftButton);
-    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 1"));
+    QTest::mouseClick(f.cell(6), Qt::LeftButton);
+    QCOMPARE(f.label()->text(), QStringLiteral("Moves 1"));
     const int welcomes = f.sounds.count(QStringLiteral("welcome"));
-    QTest::mouseClick(f.pelk.CmdRestart, Qt::LeftButton);
-    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
+    QTest::mouseClick(f.restart(), Qt::LeftButton);
+    QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
     QCOMPARE(f.game.board().blankCell(), 8);
-    QCOMPARE(f.pelk.ImgMain[8]->pixmap().cacheKey(), f.pelk.imgred->pixmap().cacheKey());
+    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::blank().toImage());
     QCOMPARE(f.sounds.count(QStringLiteral("welcome")), welcomes + 1);
 }
 
@@ -359,7 +347,7 @@ void PuzzleWindowTest::closeRefused()
     QFETCH(bool, viaClose);
     WindowFixture f;
     f.game.setBoard(Board::fromString(u"1234567_0"));
-    QTest::mouseClick(f.pelk.ImgMain[6], Qt::LeftButton);
+    QTest::mouseClick(f.cell(6), Qt::LeftButton);
     f.pelk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
     if (viaClose) {
@@ -371,7 +359,7 @@ void PuzzleWindowTest::closeRefused()
     }
     QVERIFY(f.pelk.isVisible());
     QCOMPARE(f.game.board().toString(), QStringLiteral("123456_70"));
-    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 1"));
+    QCOMPARE(f.label()->text(), QStringLiteral("Moves 1"));
     QVERIFY(f.game.playing());
     QCOMPARE(f.endCalls, 0);
 }
@@ -383,7 +371,7 @@ void PuzzleWindowTest::exitShowsFarewell()
     QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
     const QString board = f.game.board().toString();
     QVERIFY(!f.pelk.farewell());
-    QTest::mouseClick(f.pelk.CmdExit, Qt::LeftButton);
+    QTest::mouseClick(f.exitButton(), Qt::LeftButton);
     FarewellWindow *farewell = f.pelk.farewell();
     QVERIFY(farewell);
     QVERIFY(!f.pelk.isVisible());
@@ -395,7 +383,7 @@ void PuzzleWindowTest::exitShowsFarewell()
              qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(farewell->geometry().center().x()).arg(farewell->geometry().center().y()).arg(screenCentre.x()).arg(screenCentre.y())));
     // The puzzle window keeps its game; a second Exit shows the same farewell window.
     QCOMPARE(f.game.board().toString(), board);
-    f.pelk.CmdExit_Click();
+    f.exitButton()->click();
     QCOMPARE(f.pelk.farewell(), farewell);
     QCOMPARE(f.endCalls, 0);
 }
@@ -406,13 +394,13 @@ void PuzzleWindowTest::logoOpensClubSite()
     LinkRecorder links;
     const QString board = f.game.board().toString();
     const QStringList sounds = f.sounds.played;
-    QTest::mouseClick(f.pelk.Image2, Qt::LeftButton);
-    QTest::mouseClick(f.pelk.Image2, Qt::LeftButton);
+    QTest::mouseClick(f.logo(), Qt::LeftButton);
+    QTest::mouseClick(f.logo(), Qt::LeftButton);
     QCOMPARE(links.urls, QList<QUrl>({QUrl(kClubSiteAddress), QUrl(kClubSiteAddress)}));
     QCOMPARE(links.urls.first().scheme(), QStringLiteral("http"));
     QVERIFY(links.urls.first().host().endsWith(QStringLiteral(".example")));
     QCOMPARE(f.game.board().toString(), board);
-    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
     QCOMPARE(f.sounds.played, sounds);
 }
 
@@ -425,14 +413,14 @@ void PuzzleWindowTest::duringWinPause_boardIgnoresClicks()
     f.game.setBoard(Board::fromString(u"0123456_7"));
     QString boardDuringPause;
     f.events.events.push_back([&] {
-        QTest::mouseClick(f.pelk.ImgMain[7], Qt::LeftButton);
+        QTest::mouseClick(f.cell(7), Qt::LeftButton);
         boardDuringPause = f.game.board().toString();
     });
-    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    QTest::mouseClick(f.cell(8), Qt::LeftButton);
     QCOMPARE(boardDuringPause, QStringLiteral("012345678"));
     QCOMPARE(f.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
-    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
-    QCOMPARE(f.pelk.ImgMain[8]->pixmap().cacheKey(), f.pelk.imgred->pixmap().cacheKey());
+    QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::blank().toImage());
 }
 
 void PuzzleWindowTest::duringWinPause_restartDealsAtOnce()
@@ -442,12 +430,12 @@ void PuzzleWindowTest::duringWinPause_restartDealsAtOnce()
     QString labelAfterRestart;
     int blankAfterRestart = -1;
     f.events.events.push_back([&] {
-        QTest::mouseClick(f.pelk.CmdRestart, Qt::LeftButton);
-        labelAfterRestart = f.pelk.Label1->text();
+        QTest::mouseClick(f.restart(), Qt::LeftButton);
+        labelAfterRestart = f.label()->text();
         blankAfterRestart = f.game.board().blankCell();
     });
     const int welcomes = f.sounds.count(QStringLiteral("welcome"));
-    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    QTest::mouseClick(f.cell(8), Qt::LeftButton);
     QCOMPARE(labelAfterRestart, QStringLiteral("Moves 0"));
     QCOMPARE(blankAfterRestart, 8);
     // The message still follows, naming the count the Restart reset, and another deal.
@@ -461,22 +449,22 @@ void PuzzleWindowTest::duringWinPause_exitThenMessageIntoHiddenWindow()
     f.pelk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
     f.game.setBoard(Board::fromString(u"0123456_7"));
-    f.events.events.push_back([&] { QTest::mouseClick(f.pelk.CmdExit, Qt::LeftButton); });
+    f.events.events.push_back([&] { QTest::mouseClick(f.exitButton(), Qt::LeftButton); });
     bool puzzleVisibleAtMessage = true;
     bool farewellVisibleAtMessage = false;
     f.messages.onShow = [&] {
         puzzleVisibleAtMessage = f.pelk.isVisible();
         farewellVisibleAtMessage = f.pelk.farewell() && f.pelk.farewell()->isVisible();
     };
-    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    QTest::mouseClick(f.cell(8), Qt::LeftButton);
     QCOMPARE(f.messages.titles.size(), 1);
     QVERIFY(!puzzleVisibleAtMessage);
     QVERIFY(farewellVisibleAtMessage);
     // A new game has been dealt into the hidden window.
     QVERIFY(!f.pelk.isVisible());
     QVERIFY(f.game.playing());
-    QCOMPARE(f.pelk.Label1->text(), QStringLiteral("Moves 0"));
-    QCOMPARE(f.pelk.ImgMain[8]->pixmap().cacheKey(), f.pelk.imgred->pixmap().cacheKey());
+    QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::blank().toImage());
     QCOMPARE(f.endCalls, 0);
 }
 
@@ -487,10 +475,10 @@ void PuzzleWindowTest::duringWinPause_logoOpensPage()
     f.game.setBoard(Board::fromString(u"0123456_7"));
     qsizetype messagesAtClick = -1;
     f.events.events.push_back([&] {
-        QTest::mouseClick(f.pelk.Image2, Qt::LeftButton);
+        QTest::mouseClick(f.logo(), Qt::LeftButton);
         messagesAtClick = f.messages.titles.size();
     });
-    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    QTest::mouseClick(f.cell(8), Qt::LeftButton);
     QCOMPARE(links.urls, QList<QUrl>{QUrl(kClubSiteAddress)});
     QCOMPARE(messagesAtClick, 0);
     QCOMPARE(f.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
@@ -500,9 +488,9 @@ void PuzzleWindowTest::duringWinPause_farewellExitEndsBeforeMessage()
 {
     WindowFixture f;
     f.game.setBoard(Board::fromString(u"0123456_7"));
-    f.events.events.push_back([&] { QTest::mouseClick(f.pelk.CmdExit, Qt::LeftButton); });
-    f.events.events.push_back([&] { QTest::mouseClick(f.pelk.farewell()->cmdreturn, Qt::LeftButton); });
-    QTest::mouseClick(f.pelk.ImgMain[8], Qt::LeftButton);
+    f.events.events.push_back([&] { QTest::mouseClick(f.exitButton(), Qt::LeftButton); });
+    f.events.events.push_back([&] { QTest::mouseClick(control<QPushButton>(*f.pelk.farewell(), QStringLiteral("cmdreturn")), Qt::LeftButton); });
+    QTest::mouseClick(f.cell(8), Qt::LeftButton);
     QCOMPARE(f.endCalls, 1);
     QCOMPARE(f.messagesAtEnd, 0);
 }
@@ -525,8 +513,8 @@ void PuzzleWindowTest::realWinPauseAndMessageBox()
 
     QString labelAfterRestart;
     QTimer::singleShot(300, &pelk, [&] {
-        QTest::mouseClick(pelk.CmdRestart, Qt::LeftButton);
-        labelAfterRestart = pelk.Label1->text();
+        QTest::mouseClick(control(pelk, QStringLiteral("CmdRestart")), Qt::LeftButton);
+        labelAfterRestart = control<QLabel>(pelk, QStringLiteral("Label1"))->text();
     });
     QString boxTitle, boxText;
     bool boxPlain = false;  // one OK button, no icon anywhere, modal and on top
@@ -545,7 +533,7 @@ void PuzzleWindowTest::realWinPauseAndMessageBox()
         box->button(QMessageBox::Ok)->click();
     });
     closer.start();
-    QTest::mouseClick(pelk.ImgMain[8], Qt::LeftButton);
+    QTest::mouseClick(control(pelk, QStringLiteral("ImgMain"), 8), Qt::LeftButton);
     closer.stop();
 
     QCOMPARE(labelAfterRestart, QStringLiteral("Moves 0"));

@@ -13,6 +13,7 @@
 #include "windows/puzzlewindow.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,6 +38,23 @@ public:
     double cpuAtMessage = 0, wallAtMessage = 0;
 };
 
+// Clicks board cell `index` of the window as the player's mouse does: a left press and release
+// in its middle, delivered at once.
+void clickCell(QWidget &pelk, int index)
+{
+    for (QWidget *cell : pelk.findChildren<QWidget *>(QStringLiteral("ImgMain"))) {
+        if (cell->property("index").toInt() != index)
+            continue;
+        const QPointF local = QRectF(cell->rect()).center();
+        const QPointF global = cell->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(cell, &press);
+        QApplication::sendEvent(cell, &release);
+        return;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -60,7 +78,7 @@ int main(int argc, char *argv[])
     std::function<void()> playOne = [&] {
         game.setBoard(Board::fromString(u"0123456_7"));
         const double cpu0 = cpuSeconds(), wall0 = wallSeconds();
-        pelk.ImgMain_Click(8);  // what a click on cell 8 calls; returns after the new deal
+        clickCell(pelk, 8);  // returns after the win sequence and the new deal
         const double cpu = messages.cpuAtMessage - cpu0, wall = messages.wallAtMessage - wall0;
         shares.push_back(100.0 * cpu / wall);
         std::printf("win %zu: %.3f s to the message, %.4f s CPU = %.2f%% of one core\n", shares.size(), wall,
