@@ -18,7 +18,8 @@ void endProgramNow()
     QGuiApplication::sync();
     std::fflush(nullptr);
     // _Exit skips the destructors and the unwinding of the nested event loops that may be
-    // running (the win pause): the program stops where it stands, as the game requires.
+    // running. Exit must end the program at once, even inside the win pause's nested loop, so
+    // that the pending congratulation never shows and no handler runs after it.
     std::_Exit(0);
 }
 

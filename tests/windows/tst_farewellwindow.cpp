@@ -46,6 +46,8 @@ private slots:
     void pictureLosesItsTopEightRows();
     void creditOpensAuthorPage();
     void exitEndsTheProgram();
+    void enterAndSpacePressExit_data();
+    void enterAndSpacePressExit();
     void closingByOtherMeansEndsTheProgram();
 };
 
@@ -221,6 +223,31 @@ void FarewellWindowTest::exitEndsTheProgram()
     // The puzzle window was asked to unload and refused: still there, hidden, its game as it was.
     QVERIFY(!f.pelk.isVisible());
     QCOMPARE(f.game.board().toString(), board);
+}
+
+void FarewellWindowTest::enterAndSpacePressExit_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("endCalls");
+
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+    QTest::newRow("a letter") << int(Qt::Key_X) << int(Qt::NoModifier) << 0;
+}
+
+void FarewellWindowTest::enterAndSpacePressExit()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, endCalls);
+    FarewellFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.frmexit));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.cmdreturn()));
+    QTest::keyClick(f.cmdreturn(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.endCalls, endCalls);
 }
 
 void FarewellWindowTest::closingByOtherMeansEndsTheProgram()

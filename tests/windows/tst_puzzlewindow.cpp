@@ -68,11 +68,15 @@ private slots:
     void clicksOnCells_data();
     void clicksOnCells();
     void restartDeals();
+    void keysPlayTheBoard_data();
+    void keysPlayTheBoard();
+    void enterAndSpacePressTheFocusedButton_data();
+    void enterAndSpacePressTheFocusedButton();
     void closeRefused_data();
     void closeRefused();
     void exitShowsFarewell();
     void logoOpensClubSite();
-    void duringWinPause_boardIgnoresClicks();
+    void duringWinPause_boardIgnoresClicksAndKeys();
     void duringWinPause_restartDealsAtOnce();
     void duringWinPause_exitThenMessageIntoHiddenWindow();
     void duringWinPause_logoOpensPage();
@@ -404,16 +408,130 @@ void PuzzleWindowTest::logoOpensClubSite()
     QCOMPARE(f.sounds.played, sounds);
 }
 
+void PuzzleWindowTest::keysPlayTheBoard_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+
+    const int none = Qt::NoModifier;
+    const int keypad = Qt::KeypadModifier;
+    // Keys 1 to 9 click the cell of their number in reading order, row-end moves included.
+    QTest::newRow("7 clicks cell 6") << "1234567_0" << int(Qt::Key_7) << none << "123456_70";
+    QTest::newRow("keypad 9 clicks cell 8") << "1234567_0" << int(Qt::Key_9) << keypad << "12345670_";
+    QTest::newRow("4 clicks cell 3, row end") << "12_345670" << int(Qt::Key_4) << none << "123_45670";
+    QTest::newRow("1: not beside the blank") << "1234567_0" << int(Qt::Key_1) << none << "1234567_0";
+    QTest::newRow("8: the blank itself") << "1234567_0" << int(Qt::Key_8) << none << "1234567_0";
+    // An arrow slides the piece on the opposite side of the blank in the arrow's direction.
+    QTest::newRow("Right: the piece left of it") << "0123_4567" << int(Qt::Key_Right) << none << "012_34567";
+    QTest::newRow("Left: the piece right of it") << "0123_4567" << int(Qt::Key_Left) << none << "01234_567";
+    QTest::newRow("Down: the piece above it") << "0123_4567" << int(Qt::Key_Down) << none << "0_2314567";
+    QTest::newRow("Up: the piece below it") << "0123_4567" << int(Qt::Key_Up) << none << "0123645_7";
+    QTest::newRow("keypad Up") << "0123_4567" << int(Qt::Key_Up) << keypad << "0123645_7";
+    QTest::newRow("Left: no piece right of it") << "12345670_" << int(Qt::Key_Left) << none << "12345670_";
+    QTest::newRow("Up: no piece below it") << "12345670_" << int(Qt::Key_Up) << none << "12345670_";
+    // The row-end neighbours are a click's moves, not an arrow's.
+    QTest::newRow("Right: not from the row above") << "012_34567" << int(Qt::Key_Right) << none << "012_34567";
+    QTest::newRow("Left: not from the row below") << "01234_567" << int(Qt::Key_Left) << none << "01234_567";
+    // Combinations are not the board's.
+    QTest::newRow("Ctrl+7") << "1234567_0" << int(Qt::Key_7) << int(Qt::ControlModifier) << "1234567_0";
+    QTest::newRow("Alt+Right") << "0123_4567" << int(Qt::Key_Right) << int(Qt::AltModifier) << "0123_4567";
+}
+
+// Every key works the same whichever control has the focus (or none), and the board's keys leave
+// the focus where it was: a push button would otherwise take an arrow to move the focus.
+void PuzzleWindowTest::keysPlayTheBoard()
+{
+    QFETCH(QString, before);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    const bool moves = before != after;
+    for (const QString &focus : {QStringLiteral("CmdRestart"), QStringLiteral("CmdExit"), QString()}) {
+        WindowFixture f;
+        f.pelk.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.pelk));
+        QWidget *target = &f.pelk;
+        if (focus.isEmpty()) {
+            if (QWidget *focused = QApplication::focusWidget())
+                focused->clearFocus();
+        } else {
+            target = control(f.pelk, focus);
+            target->setFocus();
+        }
+        QCOMPARE(QApplication::focusWidget(), focus.isEmpty() ? nullptr : target);
+        f.game.setBoard(Board::fromString(before));
+        const QStringList sounds = f.sounds.played;
+
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        const QString where = focus.isEmpty() ? QStringLiteral("no focus") : focus;
+        QVERIFY2(f.game.board().toString() == after, qPrintable(where + QStringLiteral(": ") + f.game.board().toString()));
+        QCOMPARE(f.label()->text(), moves ? QStringLiteral("Moves 1") : QStringLiteral("Moves 0"));
+        QCOMPARE(f.sounds.played, moves ? sounds + QStringList{QStringLiteral("click")} : sounds);
+        QVERIFY2(cellsNotShowing(f, after).isEmpty(), qPrintable(cellsNotShowing(f, after)));
+        // A combination is left to Qt, which may move the focus with it.
+        if ((modifiers & ~Qt::KeypadModifier) == 0)
+            QVERIFY2(QApplication::focusWidget() == (focus.isEmpty() ? nullptr : target), qPrintable(where));
+        QVERIFY(f.pelk.isVisible());
+    }
+}
+
+void PuzzleWindowTest::enterAndSpacePressTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    for (const char *button : {"CmdRestart", "CmdExit"}) {
+        QTest::addRow("%s Return", button) << button << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::addRow("%s keypad Enter", button) << button << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::addRow("%s Space", button) << button << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+}
+
+void PuzzleWindowTest::enterAndSpacePressTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    WindowFixture f;
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.pelk));
+    f.game.setBoard(Board::fromString(u"1234567_0"));
+    QTest::mouseClick(f.cell(6), Qt::LeftButton);
+    const int welcomes = f.sounds.count(QStringLiteral("welcome"));
+    QWidget *target = control(f.pelk, button);
+    target->setFocus();
+
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    if (button == u"CmdRestart") {
+        QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
+        QCOMPARE(f.sounds.count(QStringLiteral("welcome")), welcomes + 1);
+        QVERIFY(!f.pelk.farewell());
+    } else {
+        QVERIFY(f.pelk.farewell() && f.pelk.farewell()->isVisible());
+        QVERIFY(!f.pelk.isVisible());
+        QCOMPARE(f.sounds.count(QStringLiteral("welcome")), welcomes);
+    }
+}
+
 // In each case below the last piece falls into place, and the player acts during the pause:
 // the fake pump runs the scripted events while the game waits.
 
-void PuzzleWindowTest::duringWinPause_boardIgnoresClicks()
+void PuzzleWindowTest::duringWinPause_boardIgnoresClicksAndKeys()
 {
     WindowFixture f;
     f.game.setBoard(Board::fromString(u"0123456_7"));
     QString boardDuringPause;
     f.events.events.push_back([&] {
+        // Cell 7 borders cell 8, whose tag is "8" while the whole emblem shows: only the lock
+        // keeps the click, the key 8 and the arrow from moving its piece.
         QTest::mouseClick(f.cell(7), Qt::LeftButton);
+        QTest::keyClick(&f.pelk, Qt::Key_8);
+        QTest::keyClick(&f.pelk, Qt::Key_Right);
         boardDuringPause = f.game.board().toString();
     });
     QTest::mouseClick(f.cell(8), Qt::LeftButton);
