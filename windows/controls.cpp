@@ -1,6 +1,7 @@
 // What both windows share: fixed white windows, flat-painted push buttons, red labels and picture controls.
 #include "controls.h"
 
+#include "accessibility.h"
 #include "imagecontrol.h"
 
 #include <QGuiApplication>
@@ -90,6 +91,7 @@ void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
     window.setPalette(palette);
     window.setAutoFillBackground(true);
     keepOffTaskBar(window);
+    installAccessibility();
 }
 
 void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, const layout::FontSpec &font)

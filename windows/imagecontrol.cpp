@@ -1,71 +1,13 @@
 // The two kinds of control the windows click on: a label that reports clicks, and a picture
-// control that shows its picture unscaled at its inner top-left corner; and how a screen
-// reader sees them.
+// control that shows its picture unscaled at its inner top-left corner.
 #include "imagecontrol.h"
 
-#include <QAccessibleWidget>
+#include "accessibility.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace kp {
-
-namespace {
-
-// A clickable label as a screen reader sees it: a link or a button with one action, press,
-// which clicks it. Its name is its accessible name, else its text (the credit reads as itself);
-// its description is its tool tip.
-class ClickableAccessible final : public QAccessibleWidget {
-public:
-    explicit ClickableAccessible(ClickableLabel *label)
-        : QAccessibleWidget(label, label->accessibleRole())
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty())
-            text = label()->text();
-        return text;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction() && label()->isEnabled())
-            label()->click();
-    }
-
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    ClickableLabel *label() const { return static_cast<ClickableLabel *>(widget()); }
-};
-
-QAccessibleInterface *clickableFactory(const QString &className, QObject *object)
-{
-    // Asked once for each class up the object's ancestry: answer for its own class only, and
-    // leave pictures nobody clicks to Qt's description of a label.
-    auto *label = qobject_cast<ClickableLabel *>(object);
-    if (!label || className != QLatin1String(object->metaObject()->className()))
-        return nullptr;
-    const QAccessible::Role role = label->accessibleRole();
-    if (role != QAccessible::Link && role != QAccessible::Button)
-        return nullptr;
-    return new ClickableAccessible(label);
-}
-
-void installAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(clickableFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
-} // namespace
 
 ClickableLabel::ClickableLabel(QWidget *parent, QAccessible::Role role)
     : QLabel(parent), role_(role)

@@ -1,6 +1,5 @@
 // The two kinds of control the windows click on: a label that reports clicks, and a picture
-// control that shows its picture unscaled at its inner top-left corner; and how a screen
-// reader sees them.
+// control that shows its picture unscaled at its inner top-left corner.
 #pragma once
 
 #include <QAccessible>

@@ -91,8 +91,11 @@ void PuzzleWindow::showPicture(int cell, Picture picture)
         ImgMain[cell]->setPixmap(Image1[k]);
     else
         ImgMain[cell]->clear();
-    // A screen reader hears of the change through the name, which says what the cell shows.
-    ImgMain[cell]->setAccessibleName(captions::cellName(cell, picture));
+    // A screen reader hears of a new picture through the name, which says what the cell shows.
+    // Qt announces every name it is given, so an unchanged one is not given again.
+    const QString name = captions::cellName(cell, picture);
+    if (ImgMain[cell]->accessibleName() != name)
+        ImgMain[cell]->setAccessibleName(name);
 }
 
 void PuzzleWindow::showMoveLabel(const QString &text)

@@ -1,0 +1,107 @@
+// A screen reader hears of every new picture on the board: with Qt's accessibility live (a
+// private AT-SPI bus under Xvfb, see a11y_session.sh), each cell whose picture changes sends a
+// name-change event, and a cell whose picture stays sends none.
+#include "fixture.h"
+
+#include "game/board.h"
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace kp;
+using namespace kp::test;
+
+namespace {
+
+// The names the board's cells announced, as a screen reader reads them at the event.
+QStringList announced;
+
+void recordNameChange(QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::NameChanged)
+        return;
+    if (event->object() && event->object()->objectName() == u"ImgMain")
+        announced << event->accessibleInterface()->text(QAccessible::Name);
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class AccessibilityEventsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void picturesThatChangeAreAnnounced_data();
+    void picturesThatChangeAreAnnounced();
+    void theWinAnnouncesTheNinthPiece();
+};
+
+void AccessibilityEventsTest::initTestCase()
+{
+    // The bridge joins the AT-SPI bus shortly after the application starts.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QAccessible::isActive() && waited.elapsed() < 10000)
+        QTest::qWait(50);
+    QVERIFY2(QAccessible::isActive(), "Qt's accessibility did not come up; run this under a11y_session.sh");
+    // Events now come here instead of going to the bus.
+    QAccessible::installUpdateHandler(recordNameChange);
+}
+
+void AccessibilityEventsTest::cleanupTestCase()
+{
+    QAccessible::installUpdateHandler(nullptr);
+}
+
+void AccessibilityEventsTest::picturesThatChangeAreAnnounced_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("click");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("a move") << "1234567_0" << 6 << QStringList{"Bottom left: blank", "Bottom centre: piece 8"};
+    QTest::newRow("a row-end move") << "12_345670" << 3 << QStringList{"Top right: piece 4", "Middle left: blank"};
+    QTest::newRow("no move") << "1234567_0" << 0 << QStringList{};
+}
+
+void AccessibilityEventsTest::picturesThatChangeAreAnnounced()
+{
+    QFETCH(QString, before);
+    QFETCH(int, click);
+    QFETCH(QStringList, names);
+    WindowFixture f;
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    f.game.setBoard(Board::fromString(before));
+    announced.clear();
+    QTest::mouseClick(f.cell(click), Qt::LeftButton);
+    QCOMPARE(sorted(announced), sorted(names));
+}
+
+void AccessibilityEventsTest::theWinAnnouncesTheNinthPiece()
+{
+    WindowFixture f;
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    f.game.setBoard(Board::fromString(u"0123456_7"));
+    announced.clear();
+    QStringList atMessage;
+    f.messages.onShow = [&] { atMessage = announced; };
+    QTest::mouseClick(f.cell(8), Qt::LeftButton);
+    // The last move, then the whole emblem: only the bottom-right cell changes again.
+    QCOMPARE(sorted(atMessage),
+             sorted({"Bottom centre: piece 8", "Bottom right: blank", "Bottom right: piece 9"}));
+    // The new deal that follows is announced as well: the blank is back in the corner.
+    QCOMPARE(announced.last(), QStringLiteral("Bottom right: blank"));
+}
+
+QTEST_MAIN(AccessibilityEventsTest)
+#include "tst_accessibilityevents.moc"
