@@ -65,6 +65,10 @@ QPixmap forRatio(const QString &path, qreal dpr)
     QImage image(hiDpiPath(path));
     if (!qFuzzyCompare(dpr, kHiDpiRatio)) {
         const QSize logical = image.size() / kHiDpiRatio;
+        // Smooth scaling wants 32-bit pixels: the blank's 4-bit palette image crashes Qt 6.4's
+        // transform path, and the 32-bit formats take the area-averaging scaler.
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                              : QImage::Format_RGB32);
         image = image.scaled(qRound(logical.width() * dpr), qRound(logical.height() * dpr),
                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
