@@ -140,6 +140,7 @@ void TestPuzzleGame::beforeTheFirstDeal()
     for (const Cell &cell : t.game.board().cells)
         QCOMPARE(cell, Cell{});
     QCOMPARE(t.game.movecount(), 0);
+    QCOMPARE(t.display.label, QStringLiteral("Moves"));
     QVERIFY(t.sounds.played.isEmpty());
     QVERIFY(t.messages.titles.isEmpty());
 }
