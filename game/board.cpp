@@ -1,4 +1,4 @@
-// Reading and writing boards as short strings, for fixtures and failure messages.
+// What a board tells of itself (pieces, blank, arrow moves) and its short-string form for fixtures.
 #include "board.h"
 
 namespace kp {
@@ -26,8 +26,9 @@ Board Board::fromString(QStringView layout)
 QString Board::toString() const
 {
     QString out;
-    for (const Cell &cell : cells) {
-        if (cell.picture == Picture::Blank && cell.tag == QString::number(kBlankPiece))
+    for (int i = 0; i < kCells; ++i) {
+        const Cell &cell = cells[i];
+        if (cell.picture == Picture::Blank && isBlank(i))
             out += u'_';
         else if (cell.picture != Picture::None && cell.picture != Picture::Blank
                  && cell.tag == QString::number(static_cast<int>(cell.picture)))
@@ -38,10 +39,15 @@ QString Board::toString() const
     return out;
 }
 
+bool Board::holds(int cell, int pieceNumber) const
+{
+    return cells[cell].tag.toDouble() == pieceNumber;
+}
+
 int Board::blankCell() const
 {
     for (int i = 0; i < kCells; ++i)
-        if (cells[i].tag == QString::number(kBlankPiece))
+        if (isBlank(i))
             return i;
     return -1;
 }

@@ -32,7 +32,12 @@ struct Board {
     // The inverse of fromString; '?' marks a cell whose tag and picture disagree.
     QString toString() const;
 
-    // The cell whose tag is "8", or -1.
+    // Whether cell `cell` (0-8) carries piece `pieceNumber`: its tag, read as a number, equals
+    // it. Every rule reads tags this way; an empty tag reads as 0.
+    bool holds(int cell, int pieceNumber) const;
+    // Whether cell `cell` (0-8) is the blank: its tag reads as 8.
+    bool isBlank(int cell) const { return holds(cell, kBlankPiece); }
+    // The blank cell, or -1 when there is none (before the first deal).
     int blankCell() const;
 
     // The cell whose piece an arrow key slides into the blank, or -1 when no piece stands on

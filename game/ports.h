@@ -1,4 +1,5 @@
-// What the game needs from outside: each a narrow interface, real in platform/ and services/, fake in tests.
+// What the game needs from outside: each a narrow interface, with the real one named above it.
+// Tests use the fakes of tests/support/fakes.h instead; app/main.cpp wires the real ones.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,7 @@
 namespace kp {
 
 // Random numbers r with 0 <= r < 1, evenly spread.
+// Real: ClockSeededRandom, platform/clockseededrandom.h.
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
@@ -19,6 +21,7 @@ public:
 using TimePoint = std::chrono::steady_clock::time_point;
 
 // A monotonic clock: setting the wall clock never moves it.
+// Real: SteadyClock, platform/steadyclock.h.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -26,6 +29,7 @@ public:
 };
 
 // Serves the window events while the game waits.
+// Real: QtEventPump, platform/qteventpump.h.
 class EventPump {
 public:
     virtual ~EventPump() = default;
@@ -35,6 +39,7 @@ public:
 };
 
 // A modal message box with one OK button and no icon, kept above the other windows.
+// Real: QtMessageBox, platform/qtmessagebox.h.
 class MessageBox {
 public:
     virtual ~MessageBox() = default;
@@ -43,6 +48,7 @@ public:
 };
 
 // The two sound cues. Both return at once and never report a failure.
+// Real: WavSoundCues, services/soundcues.h.
 class SoundCues {
 public:
     virtual ~SoundCues() = default;
@@ -59,7 +65,8 @@ enum class Picture : signed char {
 
 constexpr Picture piece(int k) { return static_cast<Picture>(k); }
 
-// Where the board and the move label are shown: the puzzle window, or a fake.
+// Where the board and the move label are shown.
+// Real: PuzzleWindow, windows/puzzlewindow.h.
 class BoardDisplay {
 public:
     virtual ~BoardDisplay() = default;

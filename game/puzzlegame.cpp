@@ -10,10 +10,6 @@ namespace kp {
 
 namespace {
 
-// The picture holders: Image1 element k holds piece k, imgred the red blank.
-constexpr Picture Image1(int k) { return piece(k); }
-constexpr Picture imgred = Picture::Blank;
-
 // Even permutations of the eight pieces are exactly the solvable deals.
 //
 // Read the pieces in cell order, skipping the blank. A sideways move (also the one from the
@@ -100,8 +96,8 @@ void PuzzleGame::RandomPictures()
     } while (!isEvenPermutation(picorder_) || isInSolvedOrder(picorder_));
 
     for (int j = 0; j < 8; ++j)
-        setPicture(j, Image1(picorder_[j]));
-    setPicture(8, imgred);
+        setPicture(j, piece(picorder_[j]));
+    setPicture(8, Picture::Blank);
 }
 
 void PuzzleGame::ImgMain_Click(int index)
@@ -116,13 +112,13 @@ void PuzzleGame::ImgMain_Click(int index)
     // is the blank, and after an exchange it stands on `index`, which no later test reads:
     // a click makes at most one exchange.
     const int before = index - 1, after = index + 1, below = index + 3, above = index - 3;
-    if (index > 0 && isBlank(before))
+    if (index > 0 && board_.isBlank(before))
         exchange(index, before);
-    if (index < 8 && isBlank(after))
+    if (index < 8 && board_.isBlank(after))
         exchange(index, after);
-    if (index < 6 && isBlank(below))
+    if (index < 6 && board_.isBlank(below))
         exchange(index, below);
-    if (index > 2 && isBlank(above))
+    if (index > 2 && board_.isBlank(above))
         exchange(index, above);
 
     if (moved_) {
@@ -139,12 +135,12 @@ void PuzzleGame::gamewin()
 {
     std::array<bool, 8> inPlace{};
     for (int i = 0; i < 8; ++i)
-        inPlace[i] = board_.cells[i].tag.toDouble() == i;
+        inPlace[i] = board_.holds(i, i);
     if (!std::all_of(inPlace.begin(), inPlace.end(), [](bool b) { return b; }))
         return;
 
     for (int i = 0; i < kCells; ++i)
-        setPicture(i, Image1(i));
+        setPicture(i, piece(i));
     playing_ = false;
     pausealittle(kWinPauseSeconds);
     // Built after the pause: a Restart during it has reset the counter.
@@ -194,11 +190,6 @@ void PuzzleGame::exchange(int clicked, int blank)
     board_.cells[clicked].tag = QString::number(kBlankPiece);
     moved_ = true;
     GoSound();
-}
-
-bool PuzzleGame::isBlank(int cell) const
-{
-    return board_.cells[cell].tag.toDouble() == kBlankPiece;
 }
 
 } // namespace kp

@@ -3,6 +3,7 @@
 
 #include "board.h"
 #include "ports.h"
+#include "texts.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -38,16 +39,10 @@ public:
     // Deals a new game: counter and flags reset, pieces shuffled, tags written, label reset,
     // welcome sound.
     void startgame();
-    // Shuffles pieces 0-7 onto cells 0-7 and puts the blank on cell 8. Writes no tags.
-    void RandomPictures();
     // A click on board cell `index` (0-8): moves that piece into the blank if they border.
     void ImgMain_Click(int index);
-    // Runs the win sequence when pieces 0-7 stand on cells 0-7.
-    void gamewin();
     // Waits `seconds` while the window events go on being served.
     void pausealittle(int seconds);
-    // Plays the click sound.
-    void GoSound();
 
     const Board &board() const { return board_; }
     const std::array<qint16, kCells> &picorder() const { return picorder_; }
@@ -55,17 +50,22 @@ public:
     bool moved() const { return moved_; }
     bool playing() const { return playing_; }
     const QString &moveLabel() const { return label_; }
-    Picture imgtmp() const { return imgtmp_; }
 
     // Puts an arranged position on the board, as if it had been played there.
     // For tests and tools; the game itself only deals and moves.
     void setBoard(const Board &board);
 
 private:
+    // Shuffles pieces 0-7 onto cells 0-7 and puts the blank on cell 8. Writes no tags.
+    void RandomPictures();
+    // Runs the win sequence when pieces 0-7 stand on cells 0-7.
+    void gamewin();
+    // Plays the click sound.
+    void GoSound();
+
     void setPicture(int cell, Picture picture);
     void setMoveLabel(qint16 count);
     void exchange(int clicked, int blank);
-    bool isBlank(int cell) const;
 
     GameServices services_;
     BoardDisplay *display_ = nullptr;
@@ -75,8 +75,8 @@ private:
     qint16 movecount_ = 0;
     bool moved_ = false;
     bool playing_ = false;
-    QString label_ = QStringLiteral("Moves");  // until the first deal
-    Picture imgtmp_ = Picture::None;         // scratch holder of the exchange
+    QString label_ = texts::movesBeforeFirstDeal();
+    Picture imgtmp_ = Picture::None;  // scratch holder of the exchange
 };
 
 } // namespace kp

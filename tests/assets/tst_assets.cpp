@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 #include <QProcess>
@@ -46,14 +47,18 @@ quint8 u8(const QByteArray &b, qsizetype at)
     return static_cast<quint8>(b.at(at));
 }
 
-// The bit depth a file declares: the BMP header, the GIF global colour table, or the
-// BITMAPINFOHEADER of the first image of an ICO or CUR.
+// The bit depth a file declares: the BMP header, the GIF global colour table, the PNG
+// header's depth times its channels, or the BITMAPINFOHEADER of the first image of an ICO or CUR.
 int declaredBitsPerPixel(const QByteArray &b)
 {
     if (b.startsWith("BM"))
         return u16(b, 28);
     if (b.startsWith("GIF"))
         return (u8(b, 10) & 0x07) + 1;
+    if (b.startsWith("\x89PNG")) {
+        static const QHash<int, int> channels{{0, 1}, {2, 3}, {3, 1}, {4, 2}, {6, 4}};
+        return u8(b, 24) * channels.value(u8(b, 25), 0);
+    }
     const quint32 firstImage = u32(b, 6 + 12);
     return u16(b, firstImage + 14);
 }
@@ -83,6 +88,49 @@ QImage rgb(const QPixmap &pixmap)
     return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+QImage rgb(const QString &path)
+{
+    (void)kp::assets::blank(); // the catalogue registers the resources on first use
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean difference per colour channel (0-255) of two pictures of one size.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (a.width() * a.height() * 3.0);
+}
+
+QString where(int x, int y)
+{
+    return QStringLiteral("(%1, %2)").arg(x).arg(y);
+}
+
+// The pictures the catalogue hands out by device pixel ratio, with their 1x and 2x files.
+struct Role {
+    const char *name;
+    QPixmap (*forRatio)(qreal);
+    QString path1x;
+    QString path2x;
+};
+
+QList<Role> roles()
+{
+    return {
+        {"tile 0", [](qreal dpr) { return kp::assets::tile(0, dpr); }, kp::assets::tilePath(0), kp::assets::tile2xPath(0)},
+        {"tile 7", [](qreal dpr) { return kp::assets::tile(7, dpr); }, kp::assets::tilePath(7), kp::assets::tile2xPath(7)},
+        {"blank", kp::assets::blank, kp::assets::blankPath(), kp::assets::blank2xPath()},
+        {"logo", kp::assets::logo, kp::assets::logoPath(), kp::assets::logo2xPath()},
+        {"farewell", kp::assets::farewell, kp::assets::farewellPath(), kp::assets::farewell2xPath()},
+    };
+}
+
 } // namespace
 
 class AssetsTest : public QObject {
@@ -93,15 +141,31 @@ private slots:
     void fileFormats();
     void bmpFilesAreUncompressed_data();
     void bmpFilesAreUncompressed();
+    void blankUsesTheStandardPalette_data();
     void blankUsesTheStandardPalette();
+    void blankIsPureRed_data();
     void blankIsPureRed();
+    void farewellGifLayout_data();
     void farewellGifLayout();
+    void tilesMakeUpTheFarewellPicture_data();
     void tilesMakeUpTheFarewellPicture();
+    void tilesAreDetailedAndDistinct_data();
     void tilesAreDetailedAndDistinct();
+    void farewellBottomRowsAreLight_data();
     void farewellBottomRowsAreLight();
-    void logoIsTheEmblemAtHalfSize();
+    void samePictureAtAnotherSize_data();
+    void samePictureAtAnotherSize();
     void iconHasThreeOpaque8BitSizes();
+    void largeIconImages_data();
+    void largeIconImages();
+    void windowIconCarriesEverySize();
+    void cursorFiles_data();
+    void cursorFiles();
     void cursorShapeAndHotspot();
+    void picturesByDevicePixelRatio_data();
+    void picturesByDevicePixelRatio();
+    void handCursorByDevicePixelRatio_data();
+    void handCursorByDevicePixelRatio();
     void sounds_data();
     void sounds();
     void generatorIsDeterministic();
@@ -122,6 +186,15 @@ void AssetsTest::fileFormats_data()
     QTest::newRow("icon") << kp::assets::iconPath() << QByteArray("ico") << QSize(16, 16) << 8;
     // Qt reads cursors with its ICO reader; the cursor test checks the CUR type in the file.
     QTest::newRow("cursor") << kp::assets::cursorPath() << QByteArray("ico") << QSize(32, 32) << 1;
+
+    for (int k = 0; k < 9; ++k)
+        QTest::addRow("2x tile %d", k) << kp::assets::tile2xPath(k) << QByteArray("bmp") << QSize(132, 132) << 24;
+    QTest::newRow("2x blank") << kp::assets::blank2xPath() << QByteArray("bmp") << QSize(132, 132) << 4;
+    QTest::newRow("2x logo") << kp::assets::logo2xPath() << QByteArray("bmp") << QSize(198, 198) << 24;
+    QTest::newRow("2x farewell") << kp::assets::farewell2xPath() << QByteArray("gif") << QSize(396, 396) << 8;
+    QTest::newRow("2x cursor") << kp::assets::cursor2xPath() << QByteArray("ico") << QSize(64, 64) << 1;
+    for (int side : {64, 128, 256})
+        QTest::addRow("icon %d png", side) << kp::assets::iconImagePath(side) << QByteArray("png") << QSize(side, side) << 24;
 }
 
 void AssetsTest::fileFormats()
@@ -149,6 +222,10 @@ void AssetsTest::bmpFilesAreUncompressed_data()
         QTest::addRow("tile %d", k) << kp::assets::tilePath(k);
     QTest::newRow("blank") << kp::assets::blankPath();
     QTest::newRow("logo") << kp::assets::logoPath();
+    for (int k = 0; k < 9; ++k)
+        QTest::addRow("2x tile %d", k) << kp::assets::tile2xPath(k);
+    QTest::newRow("2x blank") << kp::assets::blank2xPath();
+    QTest::newRow("2x logo") << kp::assets::logo2xPath();
 }
 
 void AssetsTest::bmpFilesAreUncompressed()
@@ -163,15 +240,24 @@ void AssetsTest::bmpFilesAreUncompressed()
     QCOMPARE(u32(b, 30), 0u);   // BI_RGB
 }
 
+void AssetsTest::blankUsesTheStandardPalette_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("1x") << kp::assets::blankPath();
+    QTest::newRow("2x") << kp::assets::blank2xPath();
+}
+
 void AssetsTest::blankUsesTheStandardPalette()
 {
+    QFETCH(QString, path);
     static const QRgb standard[16] = {
         qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
         qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
         qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
         qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
     };
-    const QByteArray b = readAll(kp::assets::blankPath());
+    (void)kp::assets::blank();
+    const QByteArray b = readAll(path);
     QVERIFY(b.size() > 54 + 64);
     const quint32 used = u32(b, 46);
     QVERIFY(used == 0 || used == 16);
@@ -182,10 +268,25 @@ void AssetsTest::blankUsesTheStandardPalette()
     QCOMPARE(u32(b, 10), quint32(54 + 64)); // the pixels follow the 16 entries
 }
 
+// The shipped files, and what the catalogue makes of them at fractional ratios, where the
+// 2x blank is scaled: smoothing must not bleed any other colour in at the edges.
+void AssetsTest::blankIsPureRed_data()
+{
+    QTest::addColumn<QPixmap>("pixmap");
+    QTest::addColumn<int>("side");
+    QTest::newRow("1x") << kp::assets::blank() << 66;
+    QTest::newRow("2x file") << QPixmap::fromImage(rgb(kp::assets::blank2xPath())) << 132;
+    QTest::newRow("dpr 1.25") << kp::assets::blank(1.25) << 83;
+    QTest::newRow("dpr 1.5") << kp::assets::blank(1.5) << 99;
+    QTest::newRow("dpr 3") << kp::assets::blank(3.0) << 198;
+}
+
 void AssetsTest::blankIsPureRed()
 {
-    const QImage blank = rgb(kp::assets::blank());
-    QCOMPARE(blank.size(), QSize(66, 66));
+    QFETCH(QPixmap, pixmap);
+    QFETCH(int, side);
+    const QImage blank = rgb(pixmap);
+    QCOMPARE(blank.size(), QSize(side, side));
     for (int y = 0; y < blank.height(); ++y)
         for (int x = 0; x < blank.width(); ++x)
             if (blank.pixel(x, y) != qRgb(255, 0, 0))
@@ -193,13 +294,24 @@ void AssetsTest::blankIsPureRed()
                                      .arg(x).arg(y).arg(blank.pixel(x, y), 8, 16)));
 }
 
+void AssetsTest::farewellGifLayout_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("side");
+    QTest::newRow("1x") << kp::assets::farewellPath() << 198;
+    QTest::newRow("2x") << kp::assets::farewell2xPath() << 396;
+}
+
 // GIF89a, a 256-colour global table, exactly one image, not interlaced, no transparency.
 void AssetsTest::farewellGifLayout()
 {
-    const QByteArray b = readAll(kp::assets::farewellPath());
+    QFETCH(QString, path);
+    QFETCH(int, side);
+    (void)kp::assets::blank();
+    const QByteArray b = readAll(path);
     QVERIFY(b.startsWith("GIF89a"));
-    QCOMPARE(u16(b, 6), 198);
-    QCOMPARE(u16(b, 8), 198);
+    QCOMPARE(u16(b, 6), side);
+    QCOMPARE(u16(b, 8), side);
     const quint8 flags = u8(b, 10);
     QVERIFY2(flags & 0x80, "no global colour table");
     QCOMPARE(2 << (flags & 0x07), 256);
@@ -236,28 +348,53 @@ void AssetsTest::farewellGifLayout()
     QCOMPARE(images, 1);
 }
 
+void AssetsTest::tilesMakeUpTheFarewellPicture_data()
+{
+    QTest::addColumn<QImage>("farewell");
+    QTest::addColumn<QList<QImage>>("tiles");
+    QTest::addColumn<int>("side");
+    QList<QImage> tiles;
+    QList<QImage> tiles2x;
+    for (int k = 0; k < 9; ++k) {
+        tiles << rgb(kp::assets::tile(k));
+        tiles2x << rgb(kp::assets::tile2xPath(k));
+    }
+    QTest::newRow("1x") << rgb(kp::assets::farewell()) << tiles << 66;
+    QTest::newRow("2x") << rgb(kp::assets::farewell2xPath()) << tiles2x << 132;
+}
+
 void AssetsTest::tilesMakeUpTheFarewellPicture()
 {
-    const QImage farewell = rgb(kp::assets::farewell());
-    QCOMPARE(farewell.size(), QSize(198, 198));
+    QFETCH(QImage, farewell);
+    QFETCH(QList<QImage>, tiles);
+    QFETCH(int, side);
+    QCOMPARE(farewell.size(), QSize(3 * side, 3 * side));
     for (int k = 0; k < 9; ++k) {
-        const QImage tile = rgb(kp::assets::tile(k));
-        QCOMPARE(tile.size(), QSize(66, 66));
-        const int left = 66 * (k % 3);
-        const int top = 66 * (k / 3);
-        for (int y = 0; y < 66; ++y)
-            for (int x = 0; x < 66; ++x)
+        const QImage &tile = tiles[k];
+        QCOMPARE(tile.size(), QSize(side, side));
+        const int left = side * (k % 3);
+        const int top = side * (k / 3);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
                 if (tile.pixel(x, y) != farewell.pixel(left + x, top + y))
                     QFAIL(qPrintable(QStringLiteral("tile %1 differs at (%2, %3)").arg(k).arg(x).arg(y)));
     }
 }
 
+void AssetsTest::tilesAreDetailedAndDistinct_data()
+{
+    QTest::addColumn<bool>("hiDpi");
+    QTest::newRow("1x") << false;
+    QTest::newRow("2x") << true;
+}
+
 // Every piece carries enough of the picture to tell it apart and place it.
 void AssetsTest::tilesAreDetailedAndDistinct()
 {
+    QFETCH(bool, hiDpi);
     QList<QImage> tiles;
     for (int k = 0; k < 9; ++k) {
-        tiles << rgb(kp::assets::tile(k));
+        tiles << (hiDpi ? rgb(kp::assets::tile2xPath(k)) : rgb(kp::assets::tile(k)));
         QVERIFY2(distinctColours(tiles.last()) >= 32, qPrintable(QStringLiteral("tile %1 is plain").arg(k)));
         QVERIFY2(largestColourShare(tiles.last()) < 0.5,
                  qPrintable(QStringLiteral("tile %1 is mostly one colour").arg(k)));
@@ -267,14 +404,24 @@ void AssetsTest::tilesAreDetailedAndDistinct()
             QVERIFY2(tiles[a] != tiles[b], qPrintable(QStringLiteral("tiles %1 and %2 are equal").arg(a).arg(b)));
 }
 
-// The farewell window sets its red credit line over the emblem's lowest 6 rows; a frame
-// line or a dark stripe there, even one pixel thin, would swallow the upper half of the letters.
+void AssetsTest::farewellBottomRowsAreLight_data()
+{
+    QTest::addColumn<QImage>("farewell");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1x") << rgb(kp::assets::farewell()) << 1;
+    QTest::newRow("2x") << rgb(kp::assets::farewell2xPath()) << 2;
+}
+
+// The farewell window sets its red credit line over the emblem's lowest 6 logical rows; a
+// frame line or a dark stripe there, even one pixel thin, would swallow the upper half of the letters.
 void AssetsTest::farewellBottomRowsAreLight()
 {
-    const QImage farewell = rgb(kp::assets::farewell());
-    QCOMPARE(farewell.size(), QSize(198, 198));
-    for (int y = 198 - 6; y < 198; ++y)
-        for (int x = 0; x < 198; ++x) {
+    QFETCH(QImage, farewell);
+    QFETCH(int, scale);
+    const int side = 198 * scale;
+    QCOMPARE(farewell.size(), QSize(side, side));
+    for (int y = side - 6 * scale; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
             const QRgb p = farewell.pixel(x, y);
             const double luminance = 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
             if (luminance < 200.0)
@@ -283,27 +430,29 @@ void AssetsTest::farewellBottomRowsAreLight()
         }
 }
 
-void AssetsTest::logoIsTheEmblemAtHalfSize()
+// Pictures that show the same drawing at two sizes: the larger one, reduced smoothly, is
+// close to the smaller one, and much closer than to its own mirror image, so the tolerance
+// tells the drawing from a near look-alike.
+void AssetsTest::samePictureAtAnotherSize_data()
 {
-    const QImage logo = rgb(kp::assets::logo());
-    QCOMPARE(logo.size(), QSize(99, 99));
-    const QImage half = rgb(kp::assets::farewell()).scaledToWidth(99, Qt::SmoothTransformation);
-    const QImage mirrored = half.mirrored(true, false);
-    double diff = 0;
-    double mirroredDiff = 0;
-    for (int y = 0; y < 99; ++y)
-        for (int x = 0; x < 99; ++x) {
-            const QRgb l = logo.pixel(x, y);
-            const QRgb h = half.pixel(x, y);
-            const QRgb m = mirrored.pixel(x, y);
-            diff += std::abs(qRed(l) - qRed(h)) + std::abs(qGreen(l) - qGreen(h)) + std::abs(qBlue(l) - qBlue(h));
-            mirroredDiff += std::abs(qRed(l) - qRed(m)) + std::abs(qGreen(l) - qGreen(m)) + std::abs(qBlue(l) - qBlue(m));
-        }
-    diff /= 99.0 * 99.0 * 3.0;
-    mirroredDiff /= 99.0 * 99.0 * 3.0;
-    qInfo("mean channel difference: logo to half emblem %.2f, to its mirror image %.2f", diff, mirroredDiff);
-    QVERIFY2(diff < 12.0, "the logo is not the emblem at half size");
-    // The tolerance must be tight enough to tell the emblem from a near look-alike.
+    QTest::addColumn<QImage>("small");
+    QTest::addColumn<QImage>("large");
+    QTest::newRow("logo is the emblem at half size") << rgb(kp::assets::logo()) << rgb(kp::assets::farewell());
+    QTest::newRow("2x farewell") << rgb(kp::assets::farewell()) << rgb(kp::assets::farewell2xPath());
+    QTest::newRow("2x logo") << rgb(kp::assets::logo()) << rgb(kp::assets::logo2xPath());
+    for (int k : {0, 4, 8})
+        QTest::addRow("2x tile %d", k) << rgb(kp::assets::tile(k)) << rgb(kp::assets::tile2xPath(k));
+}
+
+void AssetsTest::samePictureAtAnotherSize()
+{
+    QFETCH(QImage, small);
+    QFETCH(QImage, large);
+    const QImage reduced = large.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double diff = meanDifference(small, reduced);
+    const double mirroredDiff = meanDifference(small, reduced.mirrored(true, false));
+    qInfo("mean channel difference: %.2f, to the mirror image %.2f", diff, mirroredDiff);
+    QVERIFY2(diff < 12.0, "not the same picture");
     QVERIFY(mirroredDiff > 2.0 * diff);
 }
 
@@ -348,42 +497,184 @@ void AssetsTest::iconHasThreeOpaque8BitSizes()
         QVERIFY2(distinctColours(image) >= 3, "the kit does not stand out from its ground");
     }
     QCOMPARE(readSizes, (QSet<int>{16, 32, 48}));
+}
 
-    const QList<QSize> iconSizes = kp::assets::windowIcon().availableSizes();
-    for (int side : {16, 32, 48})
+void AssetsTest::largeIconImages_data()
+{
+    QTest::addColumn<int>("side");
+    for (int side : {64, 128, 256})
+        QTest::addRow("%d", side) << side;
+}
+
+// Opaque, and the same kit as the ICO's largest image: reduced to 48 px it is close to it,
+// and far from it upside down.
+void AssetsTest::largeIconImages()
+{
+    QFETCH(int, side);
+    (void)kp::assets::blank();
+    const QImage image = QImage(kp::assets::iconImagePath(side)).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(side, side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (qAlpha(image.pixel(x, y)) != 255)
+                QFAIL(qPrintable(where(x, y) + QLatin1String(" is transparent")));
+
+    QImageReader reader(kp::assets::iconPath());
+    QImage icon48;
+    do {
+        const QImage frame = reader.read();
+        if (frame.width() == 48)
+            icon48 = frame.convertToFormat(QImage::Format_RGB32);
+    } while (reader.jumpToNextImage());
+    QCOMPARE(icon48.size(), QSize(48, 48));
+    const QImage reduced = image.convertToFormat(QImage::Format_RGB32)
+                               .scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double diff = meanDifference(icon48, reduced);
+    const double flippedDiff = meanDifference(icon48, reduced.mirrored(false, true));
+    qInfo("mean channel difference to the 48 px icon: %.2f, upside down %.2f", diff, flippedDiff);
+    QVERIFY2(diff < 12.0, "not the kit of the window icon");
+    QVERIFY(flippedDiff > 2.0 * diff);
+}
+
+void AssetsTest::windowIconCarriesEverySize()
+{
+    QCOMPARE(kp::assets::largeIconSizes(), (QList<int>{64, 128, 256}));
+    const QIcon icon = kp::assets::windowIcon();
+    const QList<QSize> iconSizes = icon.availableSizes();
+    for (int side : {16, 32, 48, 64, 128, 256}) {
         QVERIFY2(iconSizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+        QCOMPARE(icon.pixmap(QSize(side, side)).size(), QSize(side, side));
+    }
+}
+
+void AssetsTest::cursorFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("1x") << kp::assets::cursorPath() << 1;
+    QTest::newRow("2x") << kp::assets::cursor2xPath() << 2;
+}
+
+// A CUR with one image, the hand in its top-left corner (17 x 22 logical pixels), black and
+// white on transparent, and the hotspot on the fingertip: the top row's leftmost hand pixel.
+void AssetsTest::cursorFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(int, scale);
+    const int side = 32 * scale;
+    (void)kp::assets::blank();
+    const QByteArray b = readAll(path);
+    QVERIFY(b.size() > 22);
+    QCOMPARE(u16(b, 2), 2); // cursor
+    QCOMPARE(u16(b, 4), 1);
+    QCOMPARE(int(u8(b, 6)), side);
+    QCOMPARE(int(u8(b, 7)), side);
+    const QPoint hotspot(u16(b, 6 + 4), u16(b, 6 + 6));
+    QCOMPARE(hotspot, QPoint(5, 0) * scale);
+
+    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(side, side));
+    int black = 0;
+    int white = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) == 0)
+                continue;
+            QVERIFY2(qAlpha(p) == 255, qPrintable(where(x, y) + QLatin1String(" is half transparent")));
+            QVERIFY2(x < 17 * scale && y < 22 * scale, qPrintable(where(x, y) + QLatin1String(" is outside the hand's corner")));
+            QVERIFY2((p & 0xffffff) == 0 || (p & 0xffffff) == 0xffffff,
+                     qPrintable(where(x, y) + QLatin1String(" is neither black nor white")));
+            ((p & 0xffffff) == 0 ? black : white) += 1;
+        }
+    QVERIFY2(black >= 40 * scale * scale && white >= 40 * scale * scale, "the hand needs a black outline and a white fill");
+    QVERIFY2(qAlpha(image.pixel(hotspot)) == 255, "the hotspot is not on the hand");
+    for (int x = 0; x < hotspot.x(); ++x)
+        QVERIFY2(qAlpha(image.pixel(x, hotspot.y())) == 0, "the hotspot is not the fingertip's first pixel");
+    for (int y = 0; y < hotspot.y(); ++y)
+        for (int x = 0; x < side; ++x)
+            QVERIFY2(qAlpha(image.pixel(x, y)) == 0, "the hand reaches above the hotspot");
 }
 
 void AssetsTest::cursorShapeAndHotspot()
 {
-    const QByteArray b = readAll(kp::assets::cursorPath());
-    QVERIFY(b.size() > 22);
-    QCOMPARE(u16(b, 2), 2); // cursor
-    QCOMPARE(u16(b, 4), 1);
-    QCOMPARE(int(u8(b, 6)), 32);
-    QCOMPARE(int(u8(b, 7)), 32);
-
     const QCursor cursor = kp::assets::handCursor();
     QCOMPARE(cursor.shape(), Qt::BitmapCursor);
     QCOMPARE(cursor.hotSpot(), QPoint(5, 0));
     const QImage image = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(image.size(), QSize(32, 32));
-    int black = 0;
-    int white = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (qAlpha(p) == 0)
-                continue;
-            const QString where = QStringLiteral("(%1, %2)").arg(x).arg(y);
-            QVERIFY2(qAlpha(p) == 255, qPrintable(where + QLatin1String(" is half transparent")));
-            QVERIFY2(x <= 16 && y <= 21, qPrintable(where + QLatin1String(" is outside the hand's corner")));
-            QVERIFY2((p & 0xffffff) == 0 || (p & 0xffffff) == 0xffffff,
-                     qPrintable(where + QLatin1String(" is neither black nor white")));
-            ((p & 0xffffff) == 0 ? black : white) += 1;
-        }
-    QVERIFY2(qAlpha(image.pixel(5, 0)) == 255, "the hotspot is not on the hand");
-    QVERIFY2(black >= 40 && white >= 40, "the hand needs a black outline and a white fill");
+    QCOMPARE(image, QImage(kp::assets::cursorPath()).convertToFormat(QImage::Format_ARGB32));
+}
+
+void AssetsTest::picturesByDevicePixelRatio_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<qreal>("dpr");
+    const QList<Role> all = roles();
+    for (int r = 0; r < all.size(); ++r)
+        for (qreal dpr : {1.0, 2.0, 1.25, 1.5, 3.0})
+            QTest::addRow("%s at %g", all[r].name, dpr) << r << dpr;
+}
+
+// At 1 exactly the 1x pixels, at 2 exactly the 2x pixels, elsewhere the 2x picture scaled
+// smoothly to the device pixels of the logical size; always laid out at the logical size.
+void AssetsTest::picturesByDevicePixelRatio()
+{
+    QFETCH(int, role);
+    QFETCH(qreal, dpr);
+    const Role r = roles()[role];
+    const QPixmap pixmap = r.forRatio(dpr);
+    const QImage one = rgb(r.path1x);
+    QCOMPARE(pixmap.devicePixelRatio(), dpr);
+
+    if (dpr == 1.0) {
+        QCOMPARE(rgb(pixmap), one);
+        return;
+    }
+    if (dpr == 2.0) {
+        QCOMPARE(rgb(pixmap), rgb(r.path2x));
+        QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(one.size()));
+        return;
+    }
+    const QSize device(qRound(one.width() * dpr), qRound(one.height() * dpr));
+    QCOMPARE(pixmap.size(), device);
+    QVERIFY(qAbs(pixmap.deviceIndependentSize().width() - one.width()) < 1.0);
+    // The 2x drawing at this size, not another picture: close to the 1x one at the same size.
+    const QImage fromOne = one.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY2(meanDifference(rgb(pixmap), fromOne) < 12.0, "not the same picture");
+    // Smooth scaling blends neighbouring colours; picking pixels would keep the GIF's 256.
+    if (r.path1x == kp::assets::farewellPath())
+        QVERIFY(distinctColours(rgb(pixmap)) > 256);
+}
+
+void AssetsTest::handCursorByDevicePixelRatio_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<int>("side");
+    QTest::newRow("1") << 1.0 << 32;
+    QTest::newRow("1.25") << 1.25 << 64;
+    QTest::newRow("1.5") << 1.5 << 64;
+    QTest::newRow("2") << 2.0 << 64;
+    QTest::newRow("3") << 3.0 << 64;
+}
+
+// Above 1 the 64-px hand with ratio 2, so the platform shows it at 32 logical pixels; its
+// hotspot is logical and lands, in the pixmap's own pixels, on the fingertip at (10, 0).
+void AssetsTest::handCursorByDevicePixelRatio()
+{
+    QFETCH(qreal, dpr);
+    QFETCH(int, side);
+    const QCursor cursor = kp::assets::handCursor(dpr);
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    const QPixmap pixmap = cursor.pixmap();
+    QCOMPARE(pixmap.size(), QSize(side, side));
+    QCOMPARE(pixmap.devicePixelRatio(), side / 32.0);
+    QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(32, 32));
+    QCOMPARE(cursor.hotSpot(), QPoint(5, 0));
+    const QPoint device = cursor.hotSpot() * pixmap.devicePixelRatio();
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(device, QPoint(5, 0) * (side / 32));
+    QVERIFY2(qAlpha(image.pixel(device)) == 255, "the hotspot is not on the hand");
+    QVERIFY2(qAlpha(image.pixel(device - QPoint(1, 0))) == 0, "the hotspot is not the fingertip's first pixel");
 }
 
 void AssetsTest::sounds_data()
@@ -478,6 +769,10 @@ void AssetsTest::generatorIsDeterministic()
     QCOMPARE(QDir(second.path()).entryList(QDir::Files, QDir::Name), names);
     QVERIFY(names.contains(QStringLiteral("assets.qrc")));
     QVERIFY(names.contains(kp::kWelcomeSoundFile));
+    // The 2x set and the large icons come from the same run.
+    for (const QString &path : {kp::assets::tile2xPath(8), kp::assets::farewell2xPath(), kp::assets::cursor2xPath(),
+                                kp::assets::iconImagePath(256)})
+        QVERIFY2(names.contains(QFileInfo(path).fileName()), qPrintable(path));
     for (const QString &name : names) {
         const QByteArray made = readAll(first.filePath(name));
         QVERIFY2(!made.isEmpty(), qPrintable(name));

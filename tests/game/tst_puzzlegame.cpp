@@ -5,8 +5,11 @@
 
 #include <QTest>
 
+#include <QSet>
+
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
+#include <deque>
 
 using namespace kp;
 using namespace kp::test;
@@ -47,13 +50,50 @@ struct Table {
     PuzzleGame game;
 };
 
-int inversions(const std::array<qint16, kCells> &order)
+// A position as its nine tags, cell 0 first: "012345678" is the solved board.
+QString tagsOf(const Board &board)
 {
-    int n = 0;
-    for (int a = 0; a < 8; ++a)
-        for (int b = a + 1; b < 8; ++b)
-            n += order[a] > order[b];
-    return n;
+    QString tags;
+    tags.reserve(kCells);
+    for (const Cell &cell : board.cells)
+        tags += cell.tag;
+    return tags;
+}
+
+Board boardWithTags(QString tags)
+{
+    return Board::fromString(tags.replace(u'8', u'_'));
+}
+
+// Every position that the game's own clicks reach from the solved board, row-end moves
+// included, found breadth-first. Each click is made on its position put on the board afresh.
+QSet<QString> positionsReachedFromSolved()
+{
+    Table t;
+    t.game.startgame();
+    // A click that completes the emblem runs the win sequence, which deals anew before the
+    // click returns; the position it reached is the one on the board as the message opens.
+    QString atWinMessage;
+    t.messages.onShow = [&] { atWinMessage = tagsOf(t.game.board()); };
+
+    const QString solved = QStringLiteral("012345678");
+    QSet<QString> reached{solved};
+    std::deque<QString> waiting{solved};
+    while (!waiting.empty()) {
+        const Board from = boardWithTags(waiting.front());
+        waiting.pop_front();
+        for (int cell = 0; cell < kCells; ++cell) {
+            t.game.setBoard(from);
+            atWinMessage.clear();
+            t.game.ImgMain_Click(cell);
+            const QString to = atWinMessage.isEmpty() ? tagsOf(t.game.board()) : atWinMessage;
+            if (!reached.contains(to)) {
+                reached.insert(to);
+                waiting.push_back(to);
+            }
+        }
+    }
+    return reached;
 }
 
 // Pieces 7 down to 0 with the blank put at `blank`: never a solved board.
@@ -71,8 +111,9 @@ class TestPuzzleGame : public QObject {
 
 private slots:
     void beforeTheFirstDeal();
-    void loadSeedsThenDeals();
+    void loadDealsFromTheClockReading();
     void dealsOverManySeeds();
+    void clicksReachExactlyTheDealtPositions();
     void dealsAreSpreadEvenly();
     void rejectionDraws_data();
     void rejectionDraws();
@@ -99,18 +140,29 @@ void TestPuzzleGame::beforeTheFirstDeal()
     for (const Cell &cell : t.game.board().cells)
         QCOMPARE(cell, Cell{});
     QCOMPARE(t.game.movecount(), 0);
+    QCOMPARE(t.display.label, QStringLiteral("Moves"));
     QVERIFY(t.sounds.played.isEmpty());
     QVERIFY(t.messages.titles.isEmpty());
 }
 
-void TestPuzzleGame::loadSeedsThenDeals()
+void TestPuzzleGame::loadDealsFromTheClockReading()
 {
-    Table t;
-    t.game.load();
-    QCOMPARE(t.random.clockSeeds, 1);
-    QVERIFY(t.game.playing());
-    QCOMPARE(t.display.label, QStringLiteral("Moves 0"));
-    QCOMPARE(t.sounds.played, QStringList{QStringLiteral("welcome")});
+    // Three games on one random sequence; the third has dealt before, as if it had run a
+    // while. The first deal after loading follows the clock reading alone.
+    Table early(1), late(1), earlyAgain(1);
+    early.random.clockReading = 100;
+    late.random.clockReading = 200;
+    earlyAgain.random.clockReading = 100;
+    earlyAgain.game.startgame();
+    for (Table *t : {&early, &late, &earlyAgain})
+        t->game.load();
+
+    const QString dealt = early.game.board().toString();
+    QVERIFY2(late.game.board().toString() != dealt, qPrintable(dealt));
+    QCOMPARE(earlyAgain.game.board().toString(), dealt);
+    QVERIFY(early.game.playing());
+    QCOMPARE(early.display.label, QStringLiteral("Moves 0"));
+    QCOMPARE(early.sounds.played, QStringList{QStringLiteral("welcome")});
 }
 
 void TestPuzzleGame::dealsOverManySeeds()
@@ -141,16 +193,42 @@ void TestPuzzleGame::dealsOverManySeeds()
         // What the player sees is what the board holds.
         QCOMPARE(t.displayed(), board.toString());
 
-        // Every deal can be solved and none is solved already.
-        QVERIFY2(inversions(order) % 2 == 0, where);
+        // None is solved already; that every deal can be solved is shown below.
         QVERIFY2(board.toString() != QStringLiteral("01234567_"), where);
+    }
+}
+
+void TestPuzzleGame::clicksReachExactlyTheDealtPositions()
+{
+    const QSet<QString> reached = positionsReachedFromSolved();
+    // Half of the 9! arrangements of eight pieces and the blank, and of the 8! with the blank
+    // on the last cell, where every deal puts it, half again: the row-end moves open no more.
+    QCOMPARE(reached.size(), 181440);
+    const auto blankLast = std::count_if(reached.begin(), reached.end(),
+                                         [](const QString &tags) { return tags.endsWith(u'8'); });
+    QCOMPARE(blankLast, 20160);
+
+    // Every deal is among them: it can be played back to the solved board, since every move
+    // can be undone.
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+        Table t(seed);
+        t.game.startgame();
+        const QString dealt = tagsOf(t.game.board());
+        QVERIFY2(reached.contains(dealt), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(dealt)));
     }
 }
 
 void TestPuzzleGame::dealsAreSpreadEvenly()
 {
-    // 8,000 deals: each piece should open the board about 1,000 times. A biased fix for odd
-    // deals (say, swapping two cells) shows up here as a lopsided count.
+    // How often each piece opens the board (cell 0) and closes it (cell 7) in 8,000 deals.
+    // Every cell of a fair deal holds each piece with chance 1/8, so each count is binomial
+    // with mean 1,000 and standard deviation about 30 (sqrt(8,000 * 1/8 * 7/8)): 880 to 1,120
+    // is four deviations either way, and a fair deal fails for fewer than one seed in a
+    // thousand (the seed is fixed, so the outcome never varies between runs). A draw that
+    // favours some pieces, such as round(r * 7) for floor(r * 8), and a repeat filled with
+    // the lowest piece not yet dealt instead of a new draw both land far outside it. Fixing
+    // an odd deal by swapping two cells would pass: that maps the odd deals one to one onto
+    // the even ones and keeps the deal even.
     Table t(2024);
     std::array<int, 8> firstCell{};
     std::array<int, 8> lastCell{};
@@ -169,37 +247,40 @@ void TestPuzzleGame::rejectionDraws_data()
 {
     QTest::addColumn<std::vector<float>>("draws");
     QTest::addColumn<QString>("dealt");
-    QTest::addColumn<int>("drawsUsed");
 
     // Each slot takes the first draw, floor(r * 8), that is not dealt yet.
     QTest::newRow("repeats are dropped")
         << std::vector<float>{0.125f, 0.0f, 0.0f, 0.25f, 0.375f, 0.5f, 0.625f, 0.875f, 0.99f, 0.75f}
-        << QStringLiteral("10234576_") << 10;
+        << QStringLiteral("10234576_");
     QTest::newRow("r just below 1 is piece 7")
         << std::vector<float>{0.99999994f, 0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.75f, 0.625f}
-        << QStringLiteral("70123465_") << 8;
+        << QStringLiteral("70123465_");
     // An odd deal can never be solved: the whole deal is drawn again.
     QTest::newRow("odd deal drawn again")
         << std::vector<float>{0.125f, 0.0f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f,
                               0.875f, 0.75f, 0.625f, 0.5f, 0.375f, 0.25f, 0.125f, 0.0f}
-        << QStringLiteral("76543210_") << 16;
+        << QStringLiteral("76543210_");
     // A deal in solved order would be won without a move: drawn again too.
     QTest::newRow("solved deal drawn again")
         << std::vector<float>{0.0f, 0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f,
                               0.125f, 0.0f, 0.375f, 0.25f, 0.5f, 0.625f, 0.75f, 0.875f}
-        << QStringLiteral("10324567_") << 16;
+        << QStringLiteral("10324567_");
 }
 
 void TestPuzzleGame::rejectionDraws()
 {
     QFETCH(std::vector<float>, draws);
     QFETCH(QString, dealt);
-    QFETCH(int, drawsUsed);
 
     Table t(7, draws);
     t.game.startgame();
     QCOMPARE(t.game.board().toString(), dealt);
-    QCOMPARE(t.random.draws, drawsUsed);
+    // The next deal takes the draws that follow the script: one that left a scripted draw
+    // unused, or drew past the script, deals otherwise.
+    Table unscripted(7);
+    unscripted.game.startgame();
+    t.game.startgame();
+    QCOMPARE(t.game.board().toString(), unscripted.game.board().toString());
 }
 
 void TestPuzzleGame::clickMovesOnlyIntoABorderingBlank_data()
@@ -235,7 +316,6 @@ void TestPuzzleGame::clickMovesOnlyIntoABorderingBlank()
             std::swap(after[clicked], after[blank]);
             QCOMPARE(t.game.board().toString(), after);
             QCOMPARE(t.displayed(), after);
-            QCOMPARE(t.game.imgtmp(), piece(before[clicked].unicode() - u'0'));
             QCOMPARE(t.game.movecount(), 1);
             QCOMPARE(t.display.label, QStringLiteral("Moves 1"));
             QCOMPARE(t.sounds.played, QStringList{QStringLiteral("click")});
@@ -328,12 +408,12 @@ void TestPuzzleGame::unsolvedBoardHasNoWin()
     for (const char *layout : {"1023456_7", "0123465_7", "7123456_0", "0123457_6"}) {
         Table t;
         t.dealThenArrange(layout);
-        const int updates = t.display.pictureUpdates;
+        const TimePoint start = t.clock.now();
         t.game.ImgMain_Click(0);  // borders no blank: nothing moves, but the board is tested
         QVERIFY(t.game.playing());
-        QCOMPARE(t.display.pictureUpdates, updates);
+        QCOMPARE(t.displayed(), QString::fromLatin1(layout));
         QVERIFY(t.messages.titles.isEmpty());
-        QCOMPARE(t.events.calls, 0);
+        QCOMPARE(t.clock.now(), start);  // no pause
     }
 }
 
@@ -440,7 +520,6 @@ void TestPuzzleGame::pauseEndsAtTheFirstReadingPastTheTarget()
     // The fake pump moves the clock in steps of 250 ms and stops at the deadline; the pause
     // must go on past a reading equal to the target.
     QCOMPARE(t.clock.now(), start + std::chrono::seconds(2) + std::chrono::nanoseconds(1));
-    QCOMPARE(t.events.calls, 8);
 }
 
 void TestPuzzleGame::restartMidGame()

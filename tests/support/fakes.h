@@ -21,12 +21,12 @@ namespace kp::test {
 class FakeRandom final : public RandomSource {
 public:
     explicit FakeRandom(std::uint32_t seed = 1, std::vector<float> script = {})
-        : engine_(seed), script_(script.begin(), script.end()) {}
+        : clockReading(seed), engine_(seed), script_(script.begin(), script.end()) {}
 
-    void seedFromClock() override { ++clockSeeds; }
+    // Restarts the twister from `clockReading`; the script, if any, still comes first.
+    void seedFromClock() override { engine_.seed(clockReading); }
     float next() override
     {
-        ++draws;
         if (!script_.empty()) {
             const float r = script_.front();
             script_.pop_front();
@@ -35,8 +35,9 @@ public:
         return static_cast<float>(engine_() >> 8) * (1.0f / 16777216.0f);
     }
 
-    int clockSeeds = 0;
-    int draws = 0;
+    // What the clock reads when the game seeds. It starts as the seed, so a game that seeds
+    // before its first draw gets the sequence the seed gives.
+    std::uint32_t clockReading;
 
 private:
     std::mt19937 engine_;
@@ -59,7 +60,6 @@ public:
 
     void serveEventsUntil(TimePoint deadline) override
     {
-        ++calls;
         const auto step = std::chrono::milliseconds(250);
         clock_.current = std::min(clock_.current + step, std::max(deadline, clock_.current));
         if (clock_.current == deadline)
@@ -72,7 +72,6 @@ public:
     }
 
     std::deque<std::function<void()>> events;
-    int calls = 0;
 
 private:
     FakeClock &clock_;
@@ -105,13 +104,12 @@ public:
 
 class RecordingDisplay final : public BoardDisplay {
 public:
-    void showPicture(int cell, Picture picture) override { pictures.at(cell) = picture; ++pictureUpdates; }
+    void showPicture(int cell, Picture picture) override { pictures.at(cell) = picture; }
     void showMoveLabel(const QString &text) override { label = text; }
 
     std::array<Picture, 9> pictures{Picture::None, Picture::None, Picture::None, Picture::None, Picture::None,
                                     Picture::None, Picture::None, Picture::None, Picture::None};
     QString label;
-    int pictureUpdates = 0;
 };
 
 } // namespace kp::test

@@ -3,7 +3,10 @@
 
 Writes into assets/ (or the folder given with --out):
   the emblem cut into nine tiles, the blank tile, the logo, the farewell picture,
-  the window icon, the hand cursor, the two WAV sounds, and the Qt resource list.
+  the window icon, the hand cursor, the two WAV sounds, and the Qt resource list;
+  a second picture set for screens of device pixel ratio 2, drawn from the same
+  drawing at twice the size and named with Qt's "@2x" suffix; and the window icon
+  as PNG files at the large sizes that desktops ask for.
 With --sheet PATH it also writes a contact sheet of the pictures.
 
 Every size, colour and file name of the picture set stands once, in this file.
@@ -35,6 +38,16 @@ ICON_SIZES = (16, 32, 48)
 CURSOR = 32
 CURSOR_HOTSPOT = (5, 0)      # the fingertip
 FAREWELL_COLOURS = 256
+
+# The 2x set: the same drawing at twice the size, for screens of device pixel ratio 2.
+# The windows lay out in logical pixels and pick this set by the screen's ratio.
+HIDPI = 2
+HIDPI_EMBLEM = EMBLEM * HIDPI                # 396, margin 16
+HIDPI_TILE = TILE * HIDPI                    # 132
+HIDPI_LOGO = LOGO * HIDPI                    # 198
+HIDPI_CURSOR = CURSOR * HIDPI                # 64
+HIDPI_CURSOR_HOTSPOT = (CURSOR_HOTSPOT[0] * HIDPI, CURSOR_HOTSPOT[1] * HIDPI)  # (10, 0)
+LARGE_ICON_SIZES = (64, 128, 256)            # PNG window icons beside the 8-bit ICO
 SUPERSAMPLE = 4              # drawing scale before the smooth reduction
 
 BLANK_RED = (255, 0, 0)
@@ -63,6 +76,8 @@ LOGO_FILE = "logo.bmp"
 FAREWELL_FILE = "farewell.gif"
 ICON_FILE = "kit.ico"
 CURSOR_FILE = "hand.cur"
+HIDPI_SUFFIX = "@2x"         # Qt's name for the 2x picture beside the 1x one: tile0@2x.bmp
+LARGE_ICON_FILE = "kit-{}.png"
 QRC_FILE = "assets.qrc"
 QRC_PREFIX = "/kestrovani"
 
@@ -148,9 +163,9 @@ def ico_8bit(images):
     return out + b"".join(blobs)
 
 
-def cur_1bit(rows, hotspot):
-    """A CUR with one 1-bit image. rows: strings of '#' black, 'o' white, '.' transparent."""
-    size = CURSOR
+def cur_1bit(rows, size, hotspot):
+    """A CUR with one 1-bit image of size x size pixels (a multiple of 32, so rows need no
+    padding). rows: strings of '#' black, 'o' white, '.' transparent."""
     xor = bytearray()
     and_mask = bytearray()
     for y in range(size - 1, -1, -1):
@@ -161,14 +176,15 @@ def cur_1bit(rows, hotspot):
             c = line[x]
             xbits = (xbits << 1) | (1 if c == "o" else 0)
             mbits = (mbits << 1) | (1 if c == "." else 0)
-        xor += struct.pack(">I", xbits)
-        and_mask += struct.pack(">I", mbits)
+        xor += xbits.to_bytes(size // 8, "big")
+        and_mask += mbits.to_bytes(size // 8, "big")
     table = struct.pack("<BBBB", 0, 0, 0, 0) + struct.pack("<BBBB", 255, 255, 255, 0)
     body = bytes(xor) + bytes(and_mask)
     header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 1, 0, len(body), 0, 0, 2, 0)
     blob = header + table + body
     return (struct.pack("<HHH", 0, 2, 1)
-            + struct.pack("<BBBBHHII", size, size, 2, 0, hotspot[0], hotspot[1], len(blob), 22)
+            + struct.pack("<BBBBHHII", size % 256, size % 256, 2, 0, hotspot[0], hotspot[1],
+                          len(blob), 22)
             + blob)
 
 
@@ -367,22 +383,34 @@ def draw_kestrel(cv, cx, cy):
         cv.line([(105, 125), (x, 129)], INK, 1.2)
 
 
+_badge = None
+
+
+def draw_badge():
+    """The badge on its striped square, drawn once at eight times the emblem's size; every
+    emblem, logo and 2x picture is reduced from this one drawing."""
+    global _badge
+    if _badge is None:
+        cv = Canvas(EMBLEM, SUPERSAMPLE * 2, NAVY)
+        c = EMBLEM / 2.0
+        draw_background(cv)
+        draw_ring(cv, c, c)
+        draw_field(cv, c, c)
+        draw_kestrel(cv, c, c)
+        _badge = cv.img
+    return _badge
+
+
 def draw_emblem(size):
-    """The emblem at `size` pixels: the badge on its striped square, drawn supersampled and
-    reduced with a smooth filter into the middle of a plain light margin. The margin scales
-    with the picture (8 px at 198, 4 px at 99), so the logo stays the emblem at half size."""
-    cv = Canvas(EMBLEM, SUPERSAMPLE * 2, NAVY)
-    c = EMBLEM / 2.0
-    draw_background(cv)
-    draw_ring(cv, c, c)
-    draw_field(cv, c, c)
-    draw_kestrel(cv, c, c)
+    """The emblem at `size` pixels: the badge reduced with a smooth filter into the middle
+    of a plain light margin. The margin scales with the picture (8 px at 198, 4 px at 99,
+    16 px at 396), so the logo stays the emblem at half size and the 2x set lines up."""
     if (size * MARGIN) % EMBLEM:
         raise ValueError("the margin of a %d px emblem is not a whole pixel" % size)
     margin = size * MARGIN // EMBLEM
     inner = size - 2 * margin
     picture = Image.new("RGB", (size, size), MARGIN_COLOUR)
-    picture.paste(cv.img.resize((inner, inner), Image.LANCZOS), (margin, margin))
+    picture.paste(draw_badge().resize((inner, inner), Image.LANCZOS), (margin, margin))
     return picture
 
 
@@ -420,34 +448,44 @@ def draw_shirt(size):
 # The hand cursor: black outline, white fill, fingertip at the hotspot.
 
 
-def hand_rows():
-    w, h = 17, 22
+# The hand in 1x pixels: (x0, y0, x1, y1) boxes, both corners inside, filled white.
+HAND_BOXES = (
+    (4, 1, 7, 12), (5, 0, 6, 0),                    # index finger, rounded tip
+    (7, 6, 10, 12), (8, 5, 9, 5),                   # middle finger
+    (10, 7, 13, 12), (11, 6, 12, 6),                # ring finger
+    (13, 8, 16, 12), (14, 7, 15, 7),                # little finger
+    (4, 10, 16, 16),                                # palm
+    (5, 17, 15, 17), (6, 18, 14, 21),               # heel of the hand and wrist
+    (1, 10, 3, 12), (2, 9, 3, 9), (0, 11, 3, 13), (1, 14, 4, 15), (2, 16, 4, 16),  # thumb
+)
+# Black lines inside the hand, in 1x pixels: the seams between the fingers and the bottom
+# of the wrist cuff, as (x0, y0, x1, y1) boxes.
+HAND_LINES = ((7, 6, 7, 10), (10, 7, 10, 10), (13, 8, 13, 10), (6, 19, 14, 19))
+HAND_SIZE = (17, 22)          # the hand's corner of the 1x cursor: columns 0-16, rows 0-21
+
+
+def hand_rows(scale=1):
+    """The hand drawn at `scale` times the 1x cursor: rows of '#' black, 'o' white and
+    '.' transparent. The outline is every hand pixel that lies within `scale` pixels of the
+    outside, so it keeps its width in logical pixels and rounds the inner corners at 2x."""
+    w, h = HAND_SIZE[0] * scale, HAND_SIZE[1] * scale
     solid = np.zeros((h, w), dtype=bool)
-
-    def box(x0, y0, x1, y1):
-        solid[y0:y1 + 1, x0:x1 + 1] = True
-
-    box(4, 1, 7, 12); box(5, 0, 6, 0)                 # index finger, rounded tip
-    box(7, 6, 10, 12); box(8, 5, 9, 5)                # middle finger
-    box(10, 7, 13, 12); box(11, 6, 12, 6)             # ring finger
-    box(13, 8, 16, 12); box(14, 7, 15, 7)             # little finger
-    box(4, 10, 16, 16)                                # palm
-    box(5, 17, 15, 17); box(6, 18, 14, 21)            # heel of the hand and wrist
-    box(1, 10, 3, 12); box(2, 9, 3, 9); box(0, 11, 3, 13); box(1, 14, 4, 15)  # thumb
-    box(2, 16, 4, 16)
+    for x0, y0, x1, y1 in HAND_BOXES:
+        solid[y0 * scale:(y1 + 1) * scale, x0 * scale:(x1 + 1) * scale] = True
+    reach = [(dx, dy) for dy in range(-scale, scale + 1) for dx in range(-scale, scale + 1)
+             if (dx or dy) and dx * dx + dy * dy <= scale * scale]
     edge = np.zeros_like(solid)
     for y in range(h):
         for x in range(w):
             if not solid[y, x]:
                 continue
-            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            for dx, dy in reach:
                 nx, ny = x + dx, y + dy
                 if not (0 <= nx < w and 0 <= ny < h) or not solid[ny, nx]:
                     edge[y, x] = True
-    # Seams between the fingers and the bottom of the wrist cuff.
-    for x, y0, y1 in ((7, 6, 10), (10, 7, 10), (13, 8, 10)):
-        edge[y0:y1 + 1, x] = True
-    edge[19, 6:15] = True
+                    break
+    for x0, y0, x1, y1 in HAND_LINES:
+        edge[y0 * scale:(y1 + 1) * scale, x0 * scale:(x1 + 1) * scale] = True
     rows = []
     for y in range(h):
         rows.append("".join("#" if edge[y, x] else ("o" if solid[y, x] else ".")
@@ -527,37 +565,72 @@ def click_sound():
 # Output.
 
 
-def build(out_dir):
-    """Returns {file name: bytes} of every asset."""
-    files = {}
+def hidpi_name(name):
+    """The 2x set's file name beside a 1x one: tile0.bmp -> tile0@2x.bmp."""
+    stem, ext = os.path.splitext(name)
+    return stem + HIDPI_SUFFIX + ext
 
-    # One quantisation of the emblem; the tiles are cut from the quantised picture so that
-    # tiles and farewell picture agree pixel for pixel.
-    emblem = draw_emblem(EMBLEM)
-    indexed = emblem.quantize(FAREWELL_COLOURS, method=Image.Quantize.MEDIANCUT,
-                              dither=Image.Dither.NONE)
+
+def emblem_set(size, tile):
+    """The farewell GIF and the nine tile BMPs of an emblem of `size` pixels. One
+    quantisation of the emblem; the tiles are cut from the quantised picture so that tiles
+    and farewell picture agree pixel for pixel."""
+    indexed = draw_emblem(size).quantize(FAREWELL_COLOURS, method=Image.Quantize.MEDIANCUT,
+                                         dither=Image.Dither.NONE)
     pal = (indexed.getpalette() or [])[: FAREWELL_COLOURS * 3]
     indexed.putpalette(pal + [0] * (FAREWELL_COLOURS * 3 - len(pal)))
     indexed.info["version"] = b"89a"
     gif = io.BytesIO()
     indexed.save(gif, "GIF", optimize=False, interlace=False)
-    files[FAREWELL_FILE] = gif.getvalue()
 
     flat = indexed.convert("RGB")
+    tiles = []
     for k in range(GRID * GRID):
-        x, y = TILE * (k % GRID), TILE * (k // GRID)
-        files[TILE_FILE.format(k)] = bmp_24(flat.crop((x, y, x + TILE, y + TILE)))
+        x, y = tile * (k % GRID), tile * (k // GRID)
+        tiles.append(bmp_24(flat.crop((x, y, x + tile, y + tile))))
+    return gif.getvalue(), tiles
 
+
+def blank_bmp(size):
     red = STANDARD_16.index(BLANK_RED)
-    files[BLANK_FILE] = bmp_4(np.full((TILE, TILE), red, dtype=np.uint8), STANDARD_16)
+    return bmp_4(np.full((size, size), red, dtype=np.uint8), STANDARD_16)
+
+
+def png_rgb(img):
+    out = io.BytesIO()
+    img.convert("RGB").save(out, "PNG", optimize=False)
+    return out.getvalue()
+
+
+def build(out_dir):
+    """Returns {file name: bytes} of every asset."""
+    files = {}
+
+    files[FAREWELL_FILE], tiles = emblem_set(EMBLEM, TILE)
+    for k, data in enumerate(tiles):
+        files[TILE_FILE.format(k)] = data
+    files[BLANK_FILE] = blank_bmp(TILE)
     files[LOGO_FILE] = bmp_24(draw_emblem(LOGO))
     files[ICON_FILE] = ico_8bit([draw_shirt(s) for s in ICON_SIZES])
-    files[CURSOR_FILE] = cur_1bit(hand_rows(), CURSOR_HOTSPOT)
+    files[CURSOR_FILE] = cur_1bit(hand_rows(), CURSOR, CURSOR_HOTSPOT)
+
+    # The 2x set, drawn afresh at its own size rather than enlarged from the 1x pixels.
+    files[hidpi_name(FAREWELL_FILE)], tiles = emblem_set(HIDPI_EMBLEM, HIDPI_TILE)
+    for k, data in enumerate(tiles):
+        files[hidpi_name(TILE_FILE.format(k))] = data
+    files[hidpi_name(BLANK_FILE)] = blank_bmp(HIDPI_TILE)
+    files[hidpi_name(LOGO_FILE)] = bmp_24(draw_emblem(HIDPI_LOGO))
+    files[hidpi_name(CURSOR_FILE)] = cur_1bit(hand_rows(HIDPI), HIDPI_CURSOR, HIDPI_CURSOR_HOTSPOT)
+    for s in LARGE_ICON_SIZES:
+        files[LARGE_ICON_FILE.format(s)] = png_rgb(draw_shirt(s))
+
     files[WELCOME_FILE] = wav_16(welcome_sound())
     files[CLICK_FILE] = wav_16(click_sound())
 
     pictures = ([TILE_FILE.format(k) for k in range(GRID * GRID)]
                 + [BLANK_FILE, LOGO_FILE, FAREWELL_FILE, ICON_FILE, CURSOR_FILE])
+    pictures += [hidpi_name(name) for name in pictures if name != ICON_FILE]
+    pictures += [LARGE_ICON_FILE.format(s) for s in LARGE_ICON_SIZES]
     qrc = ["<!DOCTYPE RCC>", "<!-- Written by tools/assets/make_assets.py. -->",
            '<RCC version="1.0">', '  <qresource prefix="%s">' % QRC_PREFIX]
     qrc += ["    <file>%s</file>" % name for name in pictures]
@@ -571,14 +644,26 @@ def build(out_dir):
     return files
 
 
+def hand_image(scale):
+    rows = hand_rows(scale)
+    size = CURSOR * scale
+    hand = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    for y, row in enumerate(rows):
+        for x, c in enumerate(row):
+            if c != ".":
+                hand.putpixel((x, y), (0, 0, 0, 255) if c == "#" else (255, 255, 255, 255))
+    return hand
+
+
 def contact_sheet(files, path):
-    """Emblem, tiles with gaps, blank, logo, icons (also enlarged) and cursor on one sheet."""
+    """Top: the 1x set (emblem, tiles with gaps, blank, logo, the emblem enlarged, icons and
+    cursor, also enlarged). Below: the 2x set at its own pixels, and the large icons."""
     def load(name):
         return Image.open(io.BytesIO(files[name])).convert("RGBA")
 
-    sheet = Image.new("RGBA", (980, 520), (205, 205, 210, 255))
-    sheet.paste(load(FAREWELL_FILE), (10, 10))
     gap = 6
+    sheet = Image.new("RGBA", (1170, 1216), (205, 205, 210, 255))
+    sheet.paste(load(FAREWELL_FILE), (10, 10))
     for k in range(GRID * GRID):
         x = 220 + (k % GRID) * (TILE + gap)
         y = 10 + (k // GRID) * (TILE + gap)
@@ -594,14 +679,29 @@ def contact_sheet(files, path):
         sheet.paste(im, (x, 240))
         sheet.paste(im.resize((s * 4, s * 4), Image.NEAREST), (x, 300))
         x += s * 4 + 14
-    rows = hand_rows()
-    hand = Image.new("RGBA", (CURSOR, CURSOR), (0, 0, 0, 0))
-    for y, row in enumerate(rows):
-        for xx, c in enumerate(row):
-            if c != ".":
-                hand.putpixel((xx, y), (0, 0, 0, 255) if c == "#" else (255, 255, 255, 255))
+    hand = hand_image(1)
     sheet.alpha_composite(hand, (470, 240))
     sheet.alpha_composite(hand.resize((CURSOR * 6, CURSOR * 6), Image.NEAREST), (450, 300))
+
+    top = 540
+    sheet.paste(load(hidpi_name(FAREWELL_FILE)), (10, top))
+    left = 20 + HIDPI_EMBLEM
+    for k in range(GRID * GRID):
+        x = left + (k % GRID) * (HIDPI_TILE + gap)
+        y = top + (k // GRID) * (HIDPI_TILE + gap)
+        sheet.paste(load(hidpi_name(TILE_FILE.format(k))), (x, y))
+    left += GRID * (HIDPI_TILE + gap) + 10
+    sheet.paste(load(hidpi_name(BLANK_FILE)), (left, top))
+    sheet.paste(load(hidpi_name(LOGO_FILE)), (left, top + HIDPI_TILE + 14))
+    hand = hand_image(HIDPI)
+    x = left + HIDPI_LOGO + 14
+    sheet.alpha_composite(hand, (x, top))
+    sheet.alpha_composite(hand.resize((HIDPI_CURSOR * 3, HIDPI_CURSOR * 3), Image.NEAREST),
+                          (x, top + HIDPI_CURSOR + 14))
+    x, y = 10, top + HIDPI_EMBLEM + 14
+    for s in LARGE_ICON_SIZES:
+        sheet.paste(load(LARGE_ICON_FILE.format(s)), (x, y))
+        x += s + 14
     sheet.convert("RGB").save(path, optimize=False)
 
 
