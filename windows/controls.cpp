@@ -94,6 +94,20 @@ void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
     installAccessibility();
 }
 
+bool mayChangePixelRatio(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::Show:
+    case QEvent::ScreenChangeInternal:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    case QEvent::DevicePixelRatioChange:
+#endif
+        return true;
+    default:
+        return false;
+    }
+}
+
 void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, const layout::FontSpec &font)
 {
     button.setText(caption);

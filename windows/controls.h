@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QtGlobal>
 
+class QEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -16,6 +17,10 @@ namespace kp {
 // A top-level window of a fixed client size on a white background, with the given title-bar
 // buttons and no task-bar button.
 void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar);
+
+// Whether `event`, sent to a window, may bring it a new device pixel ratio: the window shows,
+// moves to another screen, or its screen's ratio changes. Pictures are drawn for one ratio.
+bool mayChangePixelRatio(const QEvent &event);
 
 // A push button whose face is painted flat in `face`, with a thin outline, no shortcut letter,
 // and never the window's default button. Enter and Space press it while it has the focus.

@@ -23,7 +23,6 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     // Created back to front: the picture, the credit over its lowest rows, the button.
     Image1 = makeImage(this, "Image1", layout::kFarewellPicture, QAccessible::Graphic, false,
                        layout::kFarewellPictureShift);
-    Image1->setPixmap(assets::farewell());
 
     Label1 = new ClickableLabel(this, QAccessible::Link);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -32,7 +31,6 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label1->setText(captions::credit());
     Label1->adjustSize();
-    Label1->setCursor(assets::handCursor());
     Label1->setToolTip(captions::creditToolTip());
     connect(Label1, &ClickableLabel::clicked, this, &FarewellWindow::Label1_Click);
 
@@ -41,6 +39,25 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     cmdreturn->setGeometry(layout::kFarewellExitButton);
     setUpFlatButton(*cmdreturn, captions::kExit, layout::kFarewellButtonFace, layout::kFarewellButtonFont);
     connect(cmdreturn, &QPushButton::clicked, this, &FarewellWindow::cmdreturn_Click);
+
+    loadPictures();
+}
+
+void FarewellWindow::loadPictures()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (qFuzzyCompare(ratio, picturesRatio_))
+        return;
+    picturesRatio_ = ratio;
+    Image1->setPixmap(assets::farewell(ratio));
+    Label1->setCursor(assets::handCursor(ratio));
+}
+
+bool FarewellWindow::event(QEvent *event)
+{
+    if (mayChangePixelRatio(*event))
+        loadPictures();
+    return QWidget::event(event);
 }
 
 void FarewellWindow::cmdreturn_Click()

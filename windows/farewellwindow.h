@@ -20,6 +20,7 @@ public:
     FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram);
 
 protected:
+    bool event(QEvent *event) override;
     // The window shows no close button, but a window manager may still close it (Alt+F4, a
     // task switcher). That ends the program too, or a hidden process would be left behind.
     void closeEvent(QCloseEvent *event) override;
@@ -32,6 +33,11 @@ private:
     QWidget &puzzleWindow_;
     EndProgram endProgram_;
     bool unloading_ = false;  // Exit is closing the window itself
+
+    // Loads the picture and the hand drawn for the window's device pixel ratio, unless they
+    // are already drawn for it.
+    void loadPictures();
+    qreal picturesRatio_ = 0;
 
     // The controls, front to back.
     QPushButton *cmdreturn = nullptr;

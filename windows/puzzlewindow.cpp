@@ -29,10 +29,6 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     setUpFixedWindow(*this, layout::kPuzzleClient,
                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    for (int k = 0; k < 9; ++k)
-        Image1[k] = assets::tile(k);
-    imgred = assets::blank();
-
     // Created back to front, so each control lies in front of those made before it.
     for (int k = 0; k < 9; ++k) {
         ImgMain[k] = makeImage(this, "ImgMain", layout::cellRect(k), QAccessible::Button, true);
@@ -42,8 +38,6 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     }
 
     Image2 = makeImage(this, "Image2", layout::kLogo, QAccessible::Link);
-    Image2->setPixmap(assets::logo());
-    Image2->setCursor(assets::handCursor());
     Image2->setToolTip(captions::kLogoToolTip);
     Image2->setAccessibleName(captions::kLogoName);
     connect(Image2, &ImageControl::clicked, this, &PuzzleWindow::Image2_Click);
@@ -67,6 +61,7 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     connect(CmdExit, &QPushButton::clicked, this, &PuzzleWindow::CmdExit_Click);
 
     setTabOrder(CmdRestart, CmdExit);
+    loadPictures();
 
     // The board's keys act whichever control has the focus. A push button would take the
     // arrows to move the focus, so the window sees every key before its controls do.
@@ -80,6 +75,21 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
 PuzzleWindow::~PuzzleWindow()
 {
     game_.detach();
+}
+
+void PuzzleWindow::loadPictures()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (qFuzzyCompare(ratio, picturesRatio_))
+        return;
+    picturesRatio_ = ratio;
+    for (int k = 0; k < 9; ++k)
+        Image1[k] = assets::tile(k, ratio);
+    imgred = assets::blank(ratio);
+    Image2->setPixmap(assets::logo(ratio));
+    Image2->setCursor(assets::handCursor(ratio));
+    for (int cell = 0; cell < kCells; ++cell)
+        showPicture(cell, game_.board().cells[cell].picture);
 }
 
 void PuzzleWindow::showPicture(int cell, Picture picture)
@@ -115,6 +125,13 @@ void PuzzleWindow::Form_Load()
 void PuzzleWindow::Form_Unload(bool &Cancel)
 {
     Cancel = true;
+}
+
+bool PuzzleWindow::event(QEvent *event)
+{
+    if (mayChangePixelRatio(*event))
+        loadPictures();
+    return QWidget::event(event);
 }
 
 void PuzzleWindow::closeEvent(QCloseEvent *event)

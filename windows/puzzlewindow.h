@@ -41,6 +41,7 @@ public:
     FarewellWindow *farewell() const { return frmexit_.get(); }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -55,6 +56,9 @@ private:
     static void Form_Unload(bool &Cancel);
     // Plays a key as the click it stands for; false when the key is not the board's.
     bool playKey(const QKeyEvent &key);
+    // Loads the pictures drawn for the window's device pixel ratio, unless they are already
+    // drawn for it, and shows the board with them.
+    void loadPictures();
 
     PuzzleGame &game_;
     EndProgram endProgram_;
@@ -67,9 +71,10 @@ private:
     ImageControl *Image2 = nullptr;
     std::array<ImageControl *, 9> ImgMain{};
 
-    // The pictures the cells show: Image1[k] piece k, imgred the blank.
+    // The pictures the cells show: Image1[k] piece k, imgred the blank; drawn for picturesRatio_.
     std::array<QPixmap, 9> Image1;
     QPixmap imgred;
+    qreal picturesRatio_ = 0;
 };
 
 // Puts `window` in the middle of the screen it is on.
