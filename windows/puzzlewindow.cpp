@@ -33,7 +33,6 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     for (int k = 0; k < 9; ++k) {
         ImgMain[k] = makeImage(this, "ImgMain", layout::cellRect(k), QAccessible::Button, true);
         ImgMain[k]->setProperty("index", k);
-        ImgMain[k]->setAccessibleName(captions::cellName(k, Picture::None));
         connect(ImgMain[k], &ImageControl::clicked, this, [this, k] { ImgMain_Click(k); });
     }
 
