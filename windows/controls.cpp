@@ -1,4 +1,5 @@
-// What both windows share: fixed white windows, flat-painted push buttons, red labels and picture controls.
+// What both windows share: fixed white windows, flat-painted push buttons, red labels, picture
+// controls, and the events that may bring a window a new pixel ratio.
 #include "controls.h"
 
 #include "accessibility.h"

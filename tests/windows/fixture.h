@@ -47,7 +47,7 @@ struct WindowFixture {
 
     WindowFixture() { pelk.Form_Load(); }
 
-    // The puzzle window's controls, found by name as a player's tools would.
+    // The puzzle window's controls, found by their object names.
     QPushButton *restart() const { return control<QPushButton>(pelk, QStringLiteral("CmdRestart")); }
     QPushButton *exitButton() const { return control<QPushButton>(pelk, QStringLiteral("CmdExit")); }
     QLabel *label() const { return control<QLabel>(pelk, QStringLiteral("Label1")); }
