@@ -1,13 +1,18 @@
 // Start-up diagnosis: Qt's messages held while the platform starts, and the one line of a failure.
 #include "startupdiagnosis.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <unistd.h>
 
 namespace kp {
@@ -15,6 +20,25 @@ namespace kp {
 namespace {
 
 constexpr const char *kProgram = "kestrovani-puzzle";
+
+// One message of Qt's with its full context, kept so that it can pass on unchanged.
+struct HeldMessage {
+    QtMsgType type = QtDebugMsg;
+    QByteArray category;
+    QByteArray file;
+    QByteArray function;
+    int line = 0;
+    QString text;
+};
+
+// What the start-up line needs besides Qt's messages: the environment it ran in and whatever
+// the display libraries wrote straight to the error stream, bypassing Qt.
+struct StartEnvironment {
+    QString display;         // DISPLAY
+    QString waylandDisplay;  // WAYLAND_DISPLAY
+    QString runtimeDir;      // XDG_RUNTIME_DIR
+    QString rawErrorOutput;
+};
 
 // How one platform that Qt tried came to fail.
 struct Attempt {
@@ -26,6 +50,23 @@ struct Attempt {
 bool isWayland(const QString &platform)
 {
     return platform.startsWith(u"wayland");
+}
+
+// The Debian package that installs Qt's platform plugin `platform`, or an empty string.
+QString packageOfPlatform(const QString &platform)
+{
+    // Where Debian 12 puts each plugin (dpkg -S): asked of knowledge, not of dpkg, which a
+    // machine without the plugin can't answer anyway.
+    if (isWayland(platform))
+        return QStringLiteral("qt6-wayland");
+    if (platform == u"vnc")
+        return QStringLiteral("qt6-qpa-plugins");
+    if (platform == u"eglfs" || platform == u"minimalegl")
+        return QStringLiteral("libqt6opengl6");
+    if (platform == u"xcb" || platform == u"offscreen" || platform == u"minimal" || platform == u"linuxfb"
+        || platform == u"vkkhrdisplay")
+        return QStringLiteral("libqt6gui6");
+    return {};
 }
 
 // Why the named platform failed, worded for the player; empty when its display was not named
@@ -98,15 +139,35 @@ QString availablePlugins(const QList<HeldMessage> &messages)
     return {};
 }
 
+// The single line (without the newline) that tells why no platform could start, made from the
+// messages Qt gave before it gave up, in the order it gave them.
+QString describeStartFailure(const QList<HeldMessage> &messages, const StartEnvironment &environment)
+{
+    const QString prefix = QString::fromLatin1(kProgram) + QStringLiteral(": ");
+    const QList<Attempt> attempts = attemptsIn(messages);
+    QStringList causes;
+    for (const Attempt &attempt : attempts) {
+        QString cause = causeOf(attempt, environment);
+        if (!attempt.pluginFound && packageOfPlatform(attempt.platform).isEmpty()) {
+            if (const QString available = availablePlugins(messages); !available.isEmpty())
+                cause += QStringLiteral(" (the installed ones: %1)").arg(available);
+        }
+        if (!cause.isEmpty())
+            causes << QStringLiteral("platform %1: %2").arg(attempt.platform, cause);
+    }
+    if (!causes.isEmpty())
+        return prefix + QStringLiteral("cannot open a window: ") + causes.join(u"; ");
+    if (!attempts.isEmpty()) {
+        return prefix
+               + QStringLiteral("no display to open a window on (set DISPLAY or WAYLAND_DISPLAY, or start it on a desktop)");
+    }
+    // A failure Qt words in a way not foreseen here: its own first line is the best cause.
+    QString last = messages.isEmpty() ? QStringLiteral("unknown reason") : messages.last().text;
+    return prefix + QStringLiteral("cannot start: ") + last.section(u'\n', 0, 0).trimmed();
+}
+
 QMutex heldLock;
 QList<HeldMessage> held;
-// The message handler's full context, kept so that held messages pass on unchanged.
-struct HeldContext {
-    QByteArray file;
-    QByteArray function;
-    int line = 0;
-};
-QList<HeldContext> heldContexts;
 QtMessageHandler qtHandler = nullptr;
 int savedErrorStream = -1;
 std::FILE *capturedErrors = nullptr;
@@ -133,17 +194,18 @@ QString restoreErrorStream()
     return QString::fromLocal8Bit(text);
 }
 
-// Whoever asked Qt for its own messages (QT_LOGGING_RULES, QT_DEBUG_PLUGINS) sees them before
-// the line, also when the start fails.
+// Whoever asked for the libraries' own messages (QT_LOGGING_RULES, QT_DEBUG_PLUGINS,
+// WAYLAND_DEBUG) sees them, also those of the start and also when the start fails.
 bool diagnosisAsked()
 {
-    return !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES") || !qEnvironmentVariableIsEmpty("QT_DEBUG_PLUGINS");
+    return !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES") || !qEnvironmentVariableIsEmpty("QT_DEBUG_PLUGINS")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DEBUG");
 }
 
-void passOn(const HeldMessage &message, const HeldContext &where)
+void passOn(const HeldMessage &message)
 {
-    const QMessageLogContext context(where.file.isEmpty() ? nullptr : where.file.constData(), where.line,
-                                     where.function.isEmpty() ? nullptr : where.function.constData(),
+    const QMessageLogContext context(message.file.isEmpty() ? nullptr : message.file.constData(), message.line,
+                                     message.function.isEmpty() ? nullptr : message.function.constData(),
                                      message.category.constData());
     qtHandler(message.type, context, message.text);
 }
@@ -163,8 +225,8 @@ bool enabledNow(const HeldMessage &message)
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     QMutexLocker lock(&heldLock);
-    held.append({type, QByteArray(context.category ? context.category : "default"), text});
-    heldContexts.append({QByteArray(context.file), QByteArray(context.function), context.line});
+    held.append({type, QByteArray(context.category ? context.category : "default"), QByteArray(context.file),
+                 QByteArray(context.function), context.line, text});
     if (type != QtFatalMsg)
         return;
 
@@ -174,7 +236,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     if (diagnosisAsked()) {
         std::fputs(qPrintable(environment.rawErrorOutput), stderr);
         for (qsizetype i = 0; i + 1 < held.size(); ++i)
-            passOn(held[i], heldContexts[i]);
+            passOn(held[i]);
     }
     const QString line = describeStartFailure(held, environment);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
@@ -184,57 +246,21 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 } // namespace
 
-QString packageOfPlatform(const QString &platform)
-{
-    // Where Debian 12 puts each plugin (dpkg -S): asked of knowledge, not of dpkg, which a
-    // machine without the plugin can't answer anyway.
-    if (isWayland(platform))
-        return QStringLiteral("qt6-wayland");
-    if (platform == u"vnc")
-        return QStringLiteral("qt6-qpa-plugins");
-    if (platform == u"eglfs" || platform == u"minimalegl")
-        return QStringLiteral("libqt6opengl6");
-    if (platform == u"xcb" || platform == u"offscreen" || platform == u"minimal" || platform == u"linuxfb"
-        || platform == u"vkkhrdisplay")
-        return QStringLiteral("libqt6gui6");
-    return {};
-}
-
-QString describeStartFailure(const QList<HeldMessage> &messages, const StartEnvironment &environment)
-{
-    const QString prefix = QString::fromLatin1(kProgram) + QStringLiteral(": ");
-    const QList<Attempt> attempts = attemptsIn(messages);
-    QStringList causes;
-    for (const Attempt &attempt : attempts) {
-        QString cause = causeOf(attempt, environment);
-        if (!attempt.pluginFound && packageOfPlatform(attempt.platform).isEmpty()) {
-            if (const QString available = availablePlugins(messages); !available.isEmpty())
-                cause += QStringLiteral(" (the installed ones: %1)").arg(available);
-        }
-        if (!cause.isEmpty())
-            causes << QStringLiteral("platform %1: %2").arg(attempt.platform, cause);
-    }
-    if (!causes.isEmpty())
-        return prefix + QStringLiteral("cannot open a window: ") + causes.join(u"; ");
-    if (!attempts.isEmpty()) {
-        return prefix
-               + QStringLiteral("no display to open a window on (set DISPLAY or WAYLAND_DISPLAY, or start it on a desktop)");
-    }
-    // A failure Qt words in a way not foreseen here: its own first line is the best cause.
-    QString last = messages.isEmpty() ? QStringLiteral("unknown reason") : messages.last().text;
-    return prefix + QStringLiteral("cannot start: ") + last.section(u'\n', 0, 0).trimmed();
-}
-
 StartupDiagnosis::StartupDiagnosis()
 {
     // Libraries below Qt (libwayland, say) write their complaints straight to the error
-    // stream; hold them too, so a failed start prints only its one line.
+    // stream; hold them too, so a failed start prints only its one line. A good start drops
+    // them unless diagnosis was asked for: the player sees nothing.
     capturedErrors = std::tmpfile();
     if (capturedErrors) {
         std::fflush(stderr);
         savedErrorStream = dup(STDERR_FILENO);
-        if (savedErrorStream >= 0)
+        if (savedErrorStream >= 0) {
             dup2(fileno(capturedErrors), STDERR_FILENO);
+        } else {
+            std::fclose(capturedErrors);
+            capturedErrors = nullptr;
+        }
     }
     qtHandler = qInstallMessageHandler(holdMessage);
 }
@@ -253,12 +279,11 @@ void StartupDiagnosis::started()
     QMutexLocker lock(&heldLock);
     if (diagnosisAsked())
         std::fputs(qPrintable(raw), stderr);
-    for (qsizetype i = 0; i < held.size(); ++i) {
-        if (enabledNow(held[i]))
-            passOn(held[i], heldContexts[i]);
+    for (const HeldMessage &message : std::as_const(held)) {
+        if (enabledNow(message))
+            passOn(message);
     }
     held.clear();
-    heldContexts.clear();
     qtHandler = nullptr;
 }
 

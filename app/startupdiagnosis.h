@@ -2,37 +2,11 @@
 // platform that can't start is told in one line that names the platform, the cause and the fix.
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QtGlobal>
-
 namespace kp {
 
-// One message of Qt's, as the message handler received it.
-struct HeldMessage {
-    QtMsgType type = QtDebugMsg;
-    QByteArray category;
-    QString text;
-};
-
-// What the start-up line needs besides Qt's messages: the environment it ran in and whatever
-// the display libraries wrote straight to the error stream, bypassing Qt.
-struct StartEnvironment {
-    QString display;           // DISPLAY
-    QString waylandDisplay;    // WAYLAND_DISPLAY
-    QString runtimeDir;        // XDG_RUNTIME_DIR
-    QString rawErrorOutput;
-};
-
-// The single line (without the newline) that tells why no platform could start, made from the
-// messages Qt gave before it gave up, in the order it gave them.
-QString describeStartFailure(const QList<HeldMessage> &messages, const StartEnvironment &environment);
-
-// The Debian package that installs Qt's platform plugin `platform`, or an empty string.
-QString packageOfPlatform(const QString &platform);
-
 // Holds Qt's messages and the error stream from its construction to started(). Only one exists,
-// in main, around the making of the application object.
+// in main, around the making of the application object. If Qt gives up meanwhile, the program
+// prints the one line and ends with a failure status.
 class StartupDiagnosis {
 public:
     StartupDiagnosis();
