@@ -1,66 +1,52 @@
 // The program: wires the real services to the game and the puzzle window, then serves events.
+#include "app/startupdiagnosis.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
 #include "platform/programfolder.h"
 #include "platform/qteventpump.h"
 #include "platform/qtmessagebox.h"
 #include "platform/steadyclock.h"
+#include "platform/tooltipcursor.h"
 #include "services/soundcues.h"
 #include "windows/programend.h"
 #include "windows/puzzlewindow.h"
 
 #include <QApplication>
-
-#include <cstdio>
-#include <cstdlib>
+#include <QLoggingCategory>
 
 namespace {
 
-constexpr const char *kNoDisplay =
-    "kestrovani-puzzle: no display to open a window on (set DISPLAY or WAYLAND_DISPLAY, or start it on a desktop)\n";
-
-bool applicationStarted = false;
-QtMessageHandler qtHandler = nullptr;
-
-// The game reports nothing to the player: the sound back end's warnings about a missing file
-// or audio device, and any other notice of Qt's, are dropped. A display that can't be opened
-// gives one clear line instead of Qt's abort.
-void filterMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// The player sees nothing of what the libraries below the game notice in normal play. These
+// are the categories that speak then; QT_LOGGING_RULES is read after them and overrides any,
+// and every other category and every critical message still speaks.
+void quietenNormalPlay()
 {
-    if (type == QtFatalMsg && !applicationStarted) {
-        std::fputs(kNoDisplay, stderr);
-        std::fflush(stderr);
-        std::_Exit(EXIT_FAILURE);
-    }
-    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
-        return;
-    if (qtHandler)
-        qtHandler(type, context, message);
-}
-
-bool displayAvailable()
-{
-    // With a platform chosen explicitly (offscreen, vnc...) Qt decides, and the handler above
-    // catches a failure; otherwise the usual desktop platforms need one of these.
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    QLoggingCategory::setFilterRules(QStringLiteral(
+        // The window system: X errors on a busy desktop, requests Wayland can't honour (a
+        // window's position, activation), missing cursor themes.
+        "qt.qpa.*.warning=false\n"
+        // The audio layer: no sound server, no output device, a format it can't play.
+        "qt.multimedia.*.warning=false\n"
+        // The screen-reader bridge when the session has no accessibility bus.
+        "qt.accessibility.*.warning=false\n"
+        // Notices without a category: the audio back end's "PulseAudioService: ..." when no
+        // sound server runs, QStandardPaths' complaint about a missing XDG_RUNTIME_DIR.
+        "default.warning=false\n"));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (!displayAvailable()) {
-        std::fputs(kNoDisplay, stderr);
-        return EXIT_FAILURE;
-    }
-    qtHandler = qInstallMessageHandler(filterMessages);
-
+    // A platform that can't start reads its cause from Qt's messages, so the messages are
+    // held, not yet quietened, until the application object stands.
+    kp::StartupDiagnosis diagnosis;
     QApplication app(argc, argv);
-    applicationStarted = true;
+    quietenNormalPlay();
+    diagnosis.started();
     // The program ends only through the farewell window's Exit.
     QApplication::setQuitOnLastWindowClosed(false);
+    kp::ToolTipCursor::install(app);
 
     kp::ClockSeededRandom random;
     kp::SteadyClock clock;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb with CPack and checks it: its dependencies (the Qt libraries found by
-# dpkg-shlibdeps, plus the font), its files, and that it would install on this system.
+# dpkg-shlibdeps, plus the font), its maintainer and recommendations, its files, the program's
+# hardening, and that it would install on this system.
 # Usage: check-deb.sh <cpack> <build folder> <scratch folder>; the layout comes in KP_*.
 set -uo pipefail
 cpack=$1 build=$2 scratch=$3
@@ -28,6 +29,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = "$KP_PROGRAM" ] || fail "package name $(field Package)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture $(field Architecture)"
 [ "$(field Section)" = games ] || fail "section $(field Section)"
+[ "$(field Maintainer)" = "$KP_MAINTAINER" ] || fail "maintainer $(field Maintainer), not $KP_MAINTAINER"
+recommends=$(field Recommends)
+for rec in xdg-utils qt6-wayland; do
+  grep -Eq "(^|, )$rec( |,|$)" <<<"$recommends" || fail "Recommends lacks $rec: $recommends"
+done
 depends=$(field Depends)
 for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libc6; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
@@ -38,12 +44,28 @@ listing=$(dpkg-deb -c "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }
 need=("./usr/$KP_PROGRAM_DIR/$KP_PROGRAM"
       "./usr/$KP_LINK_DIR/$KP_PROGRAM -> ../$KP_PROGRAM_DIR/$KP_PROGRAM"
       "./usr/$KP_DATADIR/applications/$KP_APP_ID.desktop"
-      "./usr/$KP_DATADIR/metainfo/$KP_APP_ID.metainfo.xml")
+      "./usr/$KP_DATADIR/metainfo/$KP_APP_ID.metainfo.xml"
+      "./usr/$KP_MANDIR/man6/$KP_PROGRAM.6.gz"
+      "./usr/$KP_DOC_DIR/changelog.gz" "./usr/$KP_DOC_DIR/copyright")
 for s in $KP_SOUNDS; do need+=("./usr/$KP_PROGRAM_DIR/$s"); done
 for n in $KP_ICON_SIZES; do need+=("./usr/$KP_DATADIR/icons/hicolor/${n}x${n}/apps/$KP_APP_ID.png"); done
 for f in "${need[@]}"; do
   grep -Fxq -- "$f" <<<"$listing" || fail "the package lacks $f"
 done
+
+# The program as packaged: hardened like Debian's own (every symbol bound at start-up, the
+# relocations then read-only) and stripped, the compilers' notes in .comment included.
+dpkg-deb -x "$deb" "$scratch/unpacked"
+program=$scratch/unpacked/usr/$KP_PROGRAM_DIR/$KP_PROGRAM
+if command -v readelf >/dev/null; then
+  readelf -d "$program" | grep -Eq '\(FLAGS\).*BIND_NOW' || fail "the program is not linked with -z now"
+  readelf -lW "$program" | grep -q GNU_RELRO || fail "the program is not linked with -z relro"
+  sections=$(readelf -SW "$program")
+  grep -q '\.symtab' <<<"$sections" && fail "the program is not stripped"
+  grep -q '\.comment' <<<"$sections" && fail "the program keeps its .comment section"
+else
+  echo "note: no readelf (binutils), so the program's hardening is not checked"
+fi
 
 # Would it install here? apt resolves its dependencies against this system's packages and
 # simulates the install without changing anything.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder (DESTDIR, prefix /usr) and checks what a Linux
 # desktop expects there: the program folder with its sounds, the link in games/, the menu
-# entry, the hicolor icons and the AppStream data, validated by the desktop's own tools.
+# entry, the hicolor icons and the AppStream data, validated by the desktop's own tools, and
+# the manual page, changelog and copyright a Debian package carries.
 # Usage: check-install.sh <cmake> <build folder> <scratch folder>; the layout comes in KP_*.
 set -uo pipefail
 cmake=$1 build=$2 scratch=$3
@@ -12,7 +13,7 @@ if ! command -v dpkg >/dev/null; then
   echo "SKIP: dpkg is missing: the install layout (/usr/games, /usr/lib/<package>) is Debian's"
   exit 77
 fi
-for tool in desktop-file-validate appstreamcli; do
+for tool in desktop-file-validate appstreamcli man dpkg-parsechangelog; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
 done
 
@@ -25,10 +26,14 @@ program=$root/$KP_PROGRAM_DIR/$KP_PROGRAM
 link=$root/$KP_LINK_DIR/$KP_PROGRAM
 desktop=$root/$KP_DATADIR/applications/$KP_APP_ID.desktop
 metainfo=$root/$KP_DATADIR/metainfo/$KP_APP_ID.metainfo.xml
+manpage=$root/$KP_MANDIR/man6/$KP_PROGRAM.6.gz
+changelog=$root/$KP_DOC_DIR/changelog.gz
+copyright=$root/$KP_DOC_DIR/copyright
 
 # Exactly these files, nothing left out and nothing stray.
 expected=("$KP_PROGRAM_DIR/$KP_PROGRAM" "$KP_LINK_DIR/$KP_PROGRAM"
-          "$KP_DATADIR/applications/$KP_APP_ID.desktop" "$KP_DATADIR/metainfo/$KP_APP_ID.metainfo.xml")
+          "$KP_DATADIR/applications/$KP_APP_ID.desktop" "$KP_DATADIR/metainfo/$KP_APP_ID.metainfo.xml"
+          "$KP_MANDIR/man6/$KP_PROGRAM.6.gz" "$KP_DOC_DIR/changelog.gz" "$KP_DOC_DIR/copyright")
 for s in $KP_SOUNDS; do expected+=("$KP_PROGRAM_DIR/$s"); done
 for n in $KP_ICON_SIZES; do expected+=("$KP_DATADIR/icons/hicolor/${n}x${n}/apps/$KP_APP_ID.png"); done
 want=$(printf '%s\n' "${expected[@]}" | sort)
@@ -78,6 +83,35 @@ grep -q '<description>' "$metainfo" || fail "metainfo has no description"
 grep -q '<screenshot ' "$metainfo" || fail "metainfo has no screenshot"
 grep -q "<launchable type=\"desktop-id\">$KP_APP_ID.desktop</launchable>" "$metainfo" \
   || fail "metainfo launches no $KP_APP_ID.desktop"
+
+grep -q "<release version=\"$KP_VERSION\" date=\"$KP_RELEASE_DATE\"" "$metainfo" \
+  || fail "metainfo has no release $KP_VERSION of $KP_RELEASE_DATE"
+
+# The manual page and the changelog: compressed without name or time stamp (gzip -n), so the
+# same sources give the same package.
+for f in "$manpage" "$changelog"; do
+  # The gzip header: magic 1f 8b, method 8, flags (no file name), then a zero time stamp.
+  [ "$(od -An -tx1 -N8 "$f" 2>/dev/null | tr -d ' \n')" = 1f8b080000000000 ] \
+    || fail "${f#"$root"/} is not compressed with gzip -n"
+done
+# The manual page renders, with no warning from groff, the way lintian and man read it.
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manpage" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$manpage" 2>/dev/null | col -b)
+for words in "KESTROVANI-PUZZLE(6)" "$KP_RELEASE_DATE" "Kestrovani Puzzle $KP_VERSION" \
+             "/usr/$KP_PROGRAM_DIR/$KP_PROGRAM" $(printf "/usr/$KP_PROGRAM_DIR/%s " $KP_SOUNDS) \
+             "EXIT STATUS" "Arrow keys"; do
+  grep -Fq -- "$words" <<<"$page" || fail "the manual page does not show \"$words\""
+done
+# The changelog: a Debian entry for this version, dated the release day.
+entry() { zcat "$changelog" | dpkg-parsechangelog -l - -S "$1" 2>&1; }
+[ "$(entry Version)" = "$KP_VERSION" ] || fail "the changelog's version is $(entry Version)"
+[ "$(entry Date)" = "$(LC_ALL=C date -u -d "$KP_RELEASE_DATE 12:00" '+%a, %d %b %Y %H:%M:%S +0000')" ] \
+  || fail "the changelog is dated $(entry Date), not $KP_RELEASE_DATE"
+[ "$(entry Maintainer)" = "$KP_MAINTAINER" ] || fail "the changelog is signed by $(entry Maintainer)"
+# The copyright: in the machine-readable format (lintian reads the rest of it).
+[ "$(head -1 "$copyright" 2>/dev/null)" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
+  || fail "the copyright file is not in the machine-readable format"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed; the installed tree is in $scratch"

@@ -1,25 +1,68 @@
 # Helpers for the tests that play the real program on a virtual X display. Sourced, not run.
 #   source xsession.sh; kp_under_xvfb "$0" "$@"   (re-runs the calling script under Xvfb)
+# Every wait here polls against a deadline: a slow machine (or a sanitizer build) only takes
+# longer, and a fast one does not sit through fixed pauses.
+
+# Folders removed when the script exits, however it exits.
+kp_temp_dirs=()
 
 # Re-runs the calling script under a virtual display of its own, once; then real windows
-# (not the offscreen platform of the unit tests) for the rest of it.
+# (not the offscreen platform of the unit tests) for the rest of it, and no sound server.
 kp_under_xvfb() {
   if [ -z "${KP_UNDER_XVFB:-}" ]; then
     local tool
     for tool in xvfb-run xauth xdotool xwininfo xprop import convert compare; do
       command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
     done
+    # -a: a free display number; when two tests start at once, the one whose Xvfb finds the
+    # number taken tries the next, so tests under Xvfb can run side by side.
     KP_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 800x600x24' bash "$@"
   fi
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+  kp_session_dir=$(mktemp -d)
+  kp_temp_dirs+=("$kp_session_dir")
+  trap kp_cleanup EXIT
+  # Screenshots of wait_for_pixel and wait_for_screen, kept for the caller's further checks.
+  kp_shot=$kp_session_dir/screen.png
+  kp_private_sound "$kp_session_dir"
+}
+
+# Points the program's sound at a socket in the given private folder, where no server
+# listens: the cues fail quietly, as on a machine without sound, and never reach the
+# speakers of the desktop the tests run from. The client configuration is left empty so no
+# default server or autospawned daemon is used instead.
+kp_private_sound() {
+  export PULSE_SERVER=unix:$1/no-server PULSE_RUNTIME_PATH=$1 PULSE_CLIENTCONFIG=/dev/null
+  unset PULSE_SINK PULSE_COOKIE
 }
 
 # A scratch folder in $work and, once the caller starts it, the program under test in $pid:
 # at exit the program is killed if it still runs and the folder goes.
 kp_scratch() {
   work=$(mktemp -d)
+  kp_temp_dirs+=("$work")
   pid=
-  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+  trap kp_cleanup EXIT
+}
+
+# What kp_scratch and kp_under_xvfb leave to the end of the script.
+kp_cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ ${#kp_temp_dirs[@]} -eq 0 ] || rm -rf "${kp_temp_dirs[@]}"
+}
+
+# Now in microseconds, whatever the locale's decimal sign.
+kp_now() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# Runs the command every tenth of a second until it succeeds, for up to <seconds>.
+#   kp_poll <seconds> <command...>
+kp_poll() {
+  local deadline=$(($(kp_now) + $1 * 1000000))
+  shift
+  until "$@"; do
+    [ "$(kp_now)" -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
 }
 
 # The id of the mapped window with exactly this name, or nothing.
@@ -30,14 +73,18 @@ window_named() {
   done
 }
 
-# Like window_named, waiting up to 10 s for the window to appear.
+# Like window_named, waiting up to 10 s (or [seconds]) for the window to appear; fails
+# (printing nothing) when it does not.  wait_for_window <name> [seconds]
 wait_for_window() {
-  local id i
-  for i in $(seq 100); do
-    id=$(window_named "$1"); [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
+  local id=
+  kp_poll "${2:-10}" kp_window_shown "$1" || return 1
+  echo "$id"
 }
+kp_window_shown() { id=$(window_named "$1"); [ -n "$id" ]; }
+
+# Waits up to 10 s (or [seconds]) until no mapped window has this name.
+wait_for_no_window() { kp_poll "${2:-10}" kp_window_gone "$1"; }
+kp_window_gone() { [ -z "$(window_named "$1")" ]; }
 
 # "x y width height" of a window's client area on the screen.
 client_area() {
@@ -51,12 +98,44 @@ pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,
 # Whether an "r,g,b" is the red of the blank tile.
 is_red() { local r g b; IFS=, read -r r g b <<<"$1"; [ "$r" -ge 200 ] && [ "$g" -le 80 ] && [ "$b" -le 80 ]; }
 
+# Whether an "r,g,b" (the last word) is exactly the colour given first: is_rgb 224,224,224 <rgb>.
+is_rgb() { [ "$2" = "$1" ]; }
+
+# The opposite of a predicate: "not is_red".
+not() { ! "$@"; }
+
+# Takes screenshots of the whole display into $kp_shot until `<check> <screenshot>` prints
+# nothing, for up to <seconds>. The check prints what is wrong with the screen; when time
+# runs out, wait_for_screen prints the last of that and fails.
+#   wait_for_screen <seconds> <check...>
+wait_for_screen() {
+  local seconds=$1 problem=
+  shift
+  kp_poll "$seconds" kp_screen_right "$@" && return
+  echo "$problem"
+  return 1
+}
+kp_screen_right() {
+  if import -window root "$kp_shot"; then problem=$("$@" "$kp_shot"); else problem="no screenshot"; fi
+  [ -z "$problem" ]
+}
+
+# Waits up to 10 s (or [seconds]) until the display's pixel at x,y passes the predicate, a
+# command given the pixel's "r,g,b" as its last word: is_red, "not is_red",
+# "is_rgb 224,224,224". The screenshot it passed on stays in $kp_shot; on failure the pixel
+# seen last is printed.  wait_for_pixel <x> <y> <predicate> [seconds]
+wait_for_pixel() { wait_for_screen "${4:-10}" kp_pixel_passes "$1" "$2" "$3"; }
+kp_pixel_passes() {  # <x> <y> <predicate> <screenshot>
+  local seen
+  seen=$(pixel "$4" "$1" "$2")
+  $3 "$seen" || echo "pixel $1,$2 is $seen"
+}
+
 # Waits up to 10 s for the caller's child process $1 to end and sets exit_status to its
 # status, or to nothing while it still runs. (Not in a $(...): only the parent can wait.)
 wait_for_exit() {
   exit_status=
-  local i
-  for i in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$1" 2>/dev/null && return
+  kp_poll 10 kp_process_ended "$1" || return 0
   wait "$1"; exit_status=$?
 }
+kp_process_ended() { ! kill -0 "$1" 2>/dev/null; }

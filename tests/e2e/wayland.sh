@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The real program on a headless Wayland compositor (weston): it chooses the Wayland platform
+# by itself, its top-level window gets its caption and fixed size and is drawn, it keeps
+# running, and it prints nothing. The compositor's side is read from a WAYLAND_DEBUG trace.
+#   wayland.sh <kestrovani-puzzle>
+set -u
+program=$1
+
+command -v weston >/dev/null || { echo "SKIP: weston is not installed (scripts/test installs it)"; exit 77; }
+
+work=$(mktemp -d)
+weston_pid=
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/weston.log" ] && { echo "--- weston log (end):"; tail -5 "$work/weston.log"; }
+  [ -s "$work/trace.txt" ] && { echo "--- program output (not the trace):"; grep -v '^\[' "$work/trace.txt" | head -20; }
+  exit 1
+}
+pass() { echo "ok: $*"; }
+
+# A compositor of our own: a private runtime folder and socket, no display of any other kind.
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=kp-wayland-$$
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_LOGGING_RULES WAYLAND_DEBUG XDG_SESSION_TYPE
+weston --backend=headless-backend.so --use-pixman --width=800 --height=600 --idle-time=0 \
+  --socket="$socket" --log="$work/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not open its socket"
+
+WAYLAND_DISPLAY=$socket WAYLAND_DEBUG=1 "$program" >"$work/trace.txt" 2>&1 &
+pid=$!
+
+# The compositor's window ids in the trace: the toplevel, its xdg_surface and its wl_surface.
+title_call() { grep -m1 -F '.set_title("  Kestrovani Puzzle ®")' "$work/trace.txt"; }
+drawn() {
+  local toplevel xdg surface
+  toplevel=$(title_call | grep -o 'xdg_toplevel@[0-9]*') || return 1
+  xdg=$(grep -m1 "get_toplevel(new id $toplevel)" "$work/trace.txt" | grep -o 'xdg_surface@[0-9]*' | head -1)
+  surface=$(grep -m1 "get_xdg_surface(new id $xdg," "$work/trace.txt" | grep -o 'wl_surface@[0-9]*' | head -1)
+  [ -n "$surface" ] || return 1
+  # The compositor configured the window, the program acknowledged it and attached a picture.
+  awk -v xdg="$xdg" -v surface="$surface" '
+    index($0, " " xdg ".configure(") && !index($0, "->") { configured = 1 }
+    configured && index($0, "-> " xdg ".ack_configure(") { acked = 1 }
+    acked && index($0, "-> " surface ".attach(wl_buffer@") { found = 1 }
+    END { exit !found }' "$work/trace.txt"
+}
+for _ in $(seq 150); do
+  drawn && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the program ended (status $?) before its window was drawn"; }
+[ -n "$(title_call)" ] || fail "no toplevel window with the caption \"  Kestrovani Puzzle ®\""
+pass "a toplevel window with the caption \"  Kestrovani Puzzle ®\""
+toplevel=$(title_call | grep -o 'xdg_toplevel@[0-9]*')
+grep -qF -- "-> $toplevel.set_min_size(319, 195)" "$work/trace.txt" &&
+  grep -qF -- "-> $toplevel.set_max_size(319, 195)" "$work/trace.txt" || fail "the window is not fixed at 319x195"
+pass "fixed at 319x195"
+drawn || fail "the window was not configured, acknowledged and drawn"
+pass "configured by the compositor and drawn"
+
+# Still running once drawn: nothing X11-only stopped it.
+kill -0 "$pid" 2>/dev/null || fail "the program ended after its window was drawn"
+if grep -q ' wl_display@1.error(' "$work/trace.txt"; then fail "the compositor reported a protocol error"; fi
+pass "still running, no protocol error"
+kill "$pid"; wait "$pid" 2>/dev/null; pid=
+# Every line is the protocol trace: the program itself printed nothing.
+[ -z "$(grep -v '^\[' "$work/trace.txt")" ] || fail "the program printed more than the protocol trace"
+pass "nothing printed besides the trace"
