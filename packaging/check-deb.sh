@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the .deb with CPack and checks it: its dependencies (the Qt libraries found by
-# dpkg-shlibdeps, plus the font), its files, and that it would install on this system.
+# Builds the .deb with CPack and checks it: its dependencies (the Qt, sound server client and
+# WAV libraries found by dpkg-shlibdeps, plus the font, and no media framework), its files, and
+# that it would install on this system.
 # Usage: check-deb.sh <cpack> <build folder> <scratch folder>; the layout comes in KP_*.
 set -uo pipefail
 cpack=$1 build=$2 scratch=$3
@@ -29,8 +30,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture $(field Architecture)"
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 depends=$(field Depends)
-for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libc6; do
+for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libpulse0 libsndfile1 libc6; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+# The sound goes straight to the sound server: no media framework comes along.
+for dep in libqt6multimedia6 libavcodec libavformat libgstreamer; do
+  grep -Eq "(^|, )$dep" <<<"$depends" && fail "Depends names $dep: $depends"
 done
 
 # The files, as the install rules lay them out under /usr.
