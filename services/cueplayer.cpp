@@ -80,6 +80,7 @@ struct CuePlayer::Worker {
     // Shared with the callers' threads, under `mutex`. A request wakes the loop through
     // `wakeFd`, which only the audio thread clears, and only before it looks at the requests:
     // no request can slip in unseen between the two.
+    const std::size_t cueCount;
     std::mutex mutex;
     std::vector<std::optional<std::string>> requested;
     bool quit = false;
@@ -96,7 +97,8 @@ struct CuePlayer::Worker {
 };
 
 CuePlayer::Worker::Worker(std::vector<std::string> names)
-    : requested(names.size())
+    : cueCount(names.size())
+    , requested(names.size())
 {
     for (std::string &name : names)
         cues.push_back(Cue{std::move(name), {}, {}, {}, 0, nullptr, nullptr, false, {}});
@@ -149,7 +151,7 @@ void CuePlayer::Worker::run()
 
 bool CuePlayer::Worker::takeRequests()
 {
-    std::vector<std::optional<std::string>> taken(requested.size());
+    std::vector<std::optional<std::string>> taken(cueCount);
     {
         const std::lock_guard lock(mutex);
         if (quit)
@@ -352,7 +354,7 @@ CuePlayer::~CuePlayer() = default;
 void CuePlayer::request(std::size_t cue, std::string path)
 {
     Worker &w = *worker_;
-    if (cue >= w.requested.size() || w.wakeFd < 0)
+    if (cue >= w.cueCount || w.wakeFd < 0)
         return;
     {
         const std::lock_guard lock(w.mutex);

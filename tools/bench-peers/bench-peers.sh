@@ -20,6 +20,12 @@
 # while idle (context switches of all the process's threads over 10 s, per second).
 set -euo pipefail
 
+# Everything runs inside a private session bus of its own: the script starts itself again in one.
+if [ -z "${KP_BENCH_SESSION:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "dbus-run-session is missing (apt-get install dbus)" >&2; exit 1; }
+  KP_BENCH_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 runs=9
@@ -30,7 +36,7 @@ while [ $# -gt 0 ]; do
     --install-peers) install_peers=1 ;;
     --runs) runs=$2; shift ;;
     --program) program=$2; shift ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -50,11 +56,6 @@ if [ "$install_peers" = 1 ]; then
   sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends gnome-taquin sgt-puzzles >/dev/null
-fi
-
-# Everything from here on runs inside a private session bus of its own, once.
-if [ -z "${KP_BENCH_SESSION:-}" ]; then
-  KP_BENCH_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -104,8 +105,20 @@ ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 status_kib() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-# Context switches so far of all the threads of process $1.
-switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches:/ {n += $2} END {print n}'; }
+# "<thread> <context switches so far>" for each thread of process $1.
+switches() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    awk -v t="${t##*/}" '/^(non)?voluntary_ctxt_switches:/ {n += $2} END {print t, n}' "$t/status" 2>/dev/null || true
+  done
+}
+# Wakeups per second of process $1 over $2 seconds: the context switches of its threads,
+# counted for threads alive at both ends (and for those started in between, from zero).
+wakeups_per_s() {
+  switches "$1" >"$work/switches0"; sleep "$2"; switches "$1" >"$work/switches1"
+  awk -v s="$2" 'NR == FNR {was[$1] = $2; next} {d += $2 - ($1 in was ? was[$1] : 0)} END {printf "%.1f", d / s}' \
+    "$work/switches0" "$work/switches1"
+}
 stop() { kill "$1" 2>/dev/null || true; for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; kill -9 "$1" 2>/dev/null || true; }
 
 declare -A figure
@@ -125,8 +138,7 @@ for i in "${!names[@]}"; do
   figure[$name,hwm]=$(status_kib "$pid" VmHWM)
   t0=$(cpu_ticks "$pid"); sleep 5; t1=$(cpu_ticks "$pid")
   figure[$name,idle]=$(awk -v d=$((t1 - t0)) -v hz="$ticks" 'BEGIN {printf "%.1f", 100 * d / hz / 5}')
-  w0=$(switches "$pid"); sleep 10; w1=$(switches "$pid")
-  figure[$name,wakeups]=$(awk -v d=$((w1 - w0)) 'BEGIN {printf "%.1f", d / 10}')
+  figure[$name,wakeups]=$(wakeups_per_s "$pid" 10)
   figure[$name,libs]=$(awk '$6 ~ /\.so(\.|$)/ {print $6}' "/proc/$pid/maps" | sort -u | wc -l)
   stop "$pid"
   strip -o "$work/stripped" "$cmd"
