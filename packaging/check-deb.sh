@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the .deb with CPack and checks it: its dependencies (the Qt libraries found by
-# dpkg-shlibdeps, plus the font), its maintainer and recommendations, its files, the program's
-# hardening, and that it would install on this system.
+# Builds the .deb with CPack and checks it: its dependencies (the Qt, sound server client and
+# WAV libraries found by dpkg-shlibdeps, plus the font, and no media framework), its maintainer
+# and recommendations, its files, the program's hardening, and that it would install on this
+# system.
 # Usage: check-deb.sh <cpack> <build folder> <scratch folder>; the layout comes in KP_*.
 set -uo pipefail
 cpack=$1 build=$2 scratch=$3
@@ -35,8 +36,12 @@ for rec in xdg-utils qt6-wayland; do
   grep -Eq "(^|, )$rec( |,|$)" <<<"$recommends" || fail "Recommends lacks $rec: $recommends"
 done
 depends=$(field Depends)
-for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libqt6multimedia6 libc6; do
+for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libpulse0 libsndfile1 libc6; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+# The sound goes straight to the sound server: no media framework comes along.
+for dep in libqt6multimedia6 libavcodec libavformat libgstreamer; do
+  grep -Eq "(^|, )$dep" <<<"$depends" && fail "Depends names $dep: $depends"
 done
 
 # The files, as the install rules lay them out under /usr.

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace kp {
 
@@ -17,24 +18,25 @@ inline const QString kClickSoundFile = QString::fromLatin1(project::kClickSoundF
 // separator (a root such as "/" or "C:\").
 QString soundPath(const QString &folder, const QString &fileName);
 
-class SoundPlayer;
+class CuePlayer;
 
-// Plays the two WAV files of `folder`. Each file is read once, on its first use, and replayed
-// from memory. A missing or broken file, or no audio device, plays nothing and says nothing.
+// Plays the two WAV files of `folder` through the sound server, on a thread of its own. Each
+// cue reads its file afresh, so a replaced file is heard next time. A missing or broken file,
+// or no sound server, plays nothing and says nothing; a server that comes up later is heard
+// from its first cue on.
 class WavSoundCues final : public SoundCues {
 public:
     explicit WavSoundCues(QString folder);
     ~WavSoundCues() override;
 
+    // Both return at once, whatever the server or the file does.
     void playWelcome() override;
     void playClick() override;
 
 private:
-    void play(std::unique_ptr<SoundPlayer> &player, const QString &fileName);
-
-    QString folder_;
-    std::unique_ptr<SoundPlayer> welcome_;
-    std::unique_ptr<SoundPlayer> click_;
+    std::string welcomePath_;
+    std::string clickPath_;
+    std::unique_ptr<CuePlayer> player_;
 };
 
 } // namespace kp

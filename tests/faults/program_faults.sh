@@ -1,49 +1,57 @@
 #!/usr/bin/env bash
-# The real program with broken sounds and no audio device: for each fault, a copy of the
-# program in a folder of its own with the fault in place of its WAV files. Under Xvfb it must
-# show its window, move pieces on clicks (the click sound's moment), and end through Exit and
-# Exit with status 0, printing nothing.
-#   program_faults.sh <kestrovani-puzzle>
+# The real program under Xvfb with its sound out of order. It must show its window, move a
+# piece on every click at once, and end through Exit and Exit with status 0, printing nothing.
+#   program_faults.sh <kestrovani-puzzle>                 broken sound files, no sound server:
+#       for each fault, a copy of the program in a folder of its own with the fault in place
+#       of its WAV files
+#   program_faults.sh <kestrovani-puzzle> frozen-server   a private sound server that stops
+#       answering in mid-game: the board goes on answering, and once the server answers
+#       again the next click is heard
 set -u
 program=$1
+mode=${2:-faults}
 
-source "$(dirname "$0")/../support/xsession.sh"
+here=$(dirname "$0")
+source "$here/../support/xsession.sh"
+source "$here/../support/soundserver.sh"
+if [ "$mode" = frozen-server ] && [ -z "${KP_UNDER_XVFB:-}" ]; then
+  kp_sound_tools || exit 77
+fi
 kp_under_xvfb "$0" "$@"
 
 kp_scratch
-fail() { echo "FAIL ($fault): $*"; exit 1; }
+case_name=$mode
+fail() { echo "FAIL ($case_name): $*"; [ -s "$work/out.txt" ] && cat "$work/out.txt"; exit 1; }
 
-# No sound server anywhere, whatever this machine has.
-export PULSE_SERVER=unix:$work/no-such-server PULSE_RUNTIME_PATH=$work PULSE_CLIENTCONFIG=/dev/null
+# Whether cell $1 of the board (0 to 8) shows the red blank, from a fresh screenshot.
+cell_is_red() {
+  import -window root "$work/board.png"
+  is_red "$(pixel "$work/board.png" $((x + 33 + $1 % 3 * 64)) $((y + 33 + $1 / 3 * 64)))"
+}
 
-for fault in "no sound files" "text in place of the WAVs" "folders in place of the WAVs" "good WAVs, no audio device"; do
-  dir=$work/$(echo "$fault" | tr -c 'a-zA-Z0-9\n' '-')
-  mkdir -p "$dir"
-  cp "$program" "$dir/"
-  for wav in pelk.wav klak.wav; do
-    case $fault in
-      "no sound files") ;;
-      "text in place of the WAVs") echo "not a sound" >"$dir/$wav" ;;
-      "folders in place of the WAVs") mkdir "$dir/$wav" ;;
-      "good WAVs, no audio device") cp "$(dirname "$program")/$wav" "$dir/$wav" || fail "no $wav beside the program" ;;
-    esac
+# Waits up to $2 seconds for the blank to stand on cell $1; fails with $3 if it doesn't.
+wait_for_blank() {
+  local deadline=$((SECONDS + $2))
+  until cell_is_red "$1"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$3"
+    sleep 0.05
   done
+}
 
-  "$dir/$(basename "$program")" >"$dir/out.txt" 2>&1 &
+click_cell() { xdotool mousemove $((x + 33 + $1 % 3 * 64)) $((y + 33 + $1 / 3 * 64)) click 1; }
+
+# Starts the program in $1 and waits for its board, the blank on cell 8.
+start_program() {
+  "$1" >"$work/out.txt" 2>&1 &
   pid=$!
   puzzle=$(wait_for_window "  Kestrovani Puzzle ®")
   [ -n "$puzzle" ] || fail "no puzzle window"
   read -r x y _ _ < <(client_area "$puzzle")
-  sleep 0.3
-  # Cell 7, cell 8, cell 7: three moves, each with its click sound; the blank ends on cell 7.
-  for cx in 97 161 97; do
-    xdotool mousemove $((x + cx)) $((y + 161)) click 1
-    sleep 0.3
-  done
-  import -window root "$dir/board.png"
-  is_red "$(pixel "$dir/board.png" $((x + 97)) $((y + 161)))" || fail "cell 7 is not the blank after three moves"
-  is_red "$(pixel "$dir/board.png" $((x + 161)) $((y + 161)))" && fail "cell 8 is still the blank"
+  wait_for_blank 8 10 "the board does not show the blank on cell 8"
+}
 
+# Exit, then the farewell window's Exit: the program ends with status 0 and has printed nothing.
+end_program() {
   xdotool mousemove $((x + 256)) $((y + 172)) click 1
   farewell=$(wait_for_window " Kestrovani Puzzle ®")
   [ -n "$farewell" ] || fail "Exit did not show the farewell window"
@@ -53,6 +61,67 @@ for fault in "no sound files" "text in place of the WAVs" "folders in place of t
   [ -n "$status" ] || fail "the program did not end"
   pid=
   [ "$status" = 0 ] || fail "exit status $status"
-  [ -s "$dir/out.txt" ] && fail "the program printed: $(cat "$dir/out.txt")"
+  [ -s "$work/out.txt" ] && fail "the program printed: $(cat "$work/out.txt")"
+}
+
+if [ "$mode" = frozen-server ]; then
+  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kp_sound_cleanup; rm -rf "$work"' EXIT
+  kp_sound_setup
+  kp_sound_server_start || exit 1
+  kp_record_start || exit 1
+  start_program "$program"
+  click_cell 7
+  wait_for_blank 7 5 "the first click moved nothing"
+
+  kp_sound_server_freeze
+  frozen_at=$SECONDS
+  # Each click's sound now waits on a server that doesn't answer; the board must not.
+  click_cell 8
+  wait_for_blank 8 3 "the board stopped answering while the sound server was frozen"
+  click_cell 7
+  wait_for_blank 7 3 "the board stopped answering while the sound server was frozen"
+  echo "ok: two moves made while the sound server was frozen"
+  # Frozen for at least three seconds, longer than the cues wait for a stream.
+  while [ $((SECONDS - frozen_at)) -lt 4 ]; do sleep 0.2; done
+  kp_sound_server_thaw
+
+  mark=$(kp_heard_mark)
+  click_cell 8
+  wait_for_blank 8 3 "the click after the freeze moved nothing"
+  deadline=$((SECONDS + 5))
+  until [ "$(kp_heard_since "$mark" | wc -l)" -ge 1 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the click after the freeze was not heard"
+    sleep 0.1
+  done
+  echo "ok: the sound server answers again and the next click is heard"
+  end_program
+  echo "ok: ended with status 0, nothing printed"
+  exit 0
+fi
+
+# No sound server anywhere, whatever this machine has.
+export PULSE_SERVER=unix:$work/no-such-server PULSE_RUNTIME_PATH=$work PULSE_CLIENTCONFIG=/dev/null
+
+for fault in "no sound files" "text in place of the WAVs" "folders in place of the WAVs" "good WAVs, no sound server"; do
+  case_name=$fault
+  dir=$work/$(echo "$fault" | tr -c 'a-zA-Z0-9\n' '-')
+  mkdir -p "$dir"
+  cp "$program" "$dir/"
+  for wav in pelk.wav klak.wav; do
+    case $fault in
+      "no sound files") ;;
+      "text in place of the WAVs") echo "not a sound" >"$dir/$wav" ;;
+      "folders in place of the WAVs") mkdir "$dir/$wav" ;;
+      "good WAVs, no sound server") cp "$(dirname "$program")/$wav" "$dir/$wav" || fail "no $wav beside the program" ;;
+    esac
+  done
+
+  start_program "$dir/$(basename "$program")"
+  # Cell 7, cell 8, cell 7: three moves, each with its click sound; the blank ends on cell 7.
+  click_cell 7; wait_for_blank 7 5 "the first click moved nothing"
+  click_cell 8; wait_for_blank 8 5 "the second click moved nothing"
+  click_cell 7; wait_for_blank 7 5 "the third click moved nothing"
+  cell_is_red 8 && fail "cell 8 is still the blank"
+  end_program
   echo "ok: $fault: window shown, three moves made, ended with status 0, nothing printed"
 done

@@ -1,5 +1,5 @@
 // Sound faults the player's machine can have: the WAV files unreadable, empty, not WAV at all,
-// or fine but with no audio device to play them on. The same seeded session is played once
+// or fine but with no sound server to play them on. The same seeded session is played once
 // with recorded sounds and once with the real cues over the faulty folder; the game must come
 // out of both exactly alike, and never wait for a sound.
 #include "game/puzzlegame.h"
@@ -51,7 +51,7 @@ enum class Fault {
     Png,             // a picture under a .wav name
     Unsupported,     // a RIFF/WAVE header with a compressed format tag
     LyingLength,     // a header that claims 4 GiB of samples
-    NoAudioDevice,   // good files; the sound server is nowhere to be found
+    NoServer,        // good files; the sound server is nowhere to be found
     Fifo,            // a named pipe that nobody writes to: opening it would block
     EndlessDevice,   // a link to /dev/zero: reading it would never end
     Oversized,       // a well-formed WAV far larger than any cue
@@ -72,7 +72,7 @@ bool makeFault(const QDir &folder, const QString &fileName, Fault fault)
     case Fault::Png: return write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(64, '\0'));
     case Fault::Unsupported: return write(wav(0x55, 2, 16, 2000, 1000));
     case Fault::LyingLength: return write(wav(1, 1, 16, 0xFFFFFFF0u, 1000));
-    case Fault::NoAudioDevice: return write(goodWav());
+    case Fault::NoServer: return write(goodWav());
     case Fault::Fifo: return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     case Fault::EndlessDevice: return QFile::link(QStringLiteral("/dev/zero"), path);
     case Fault::Oversized: return write(wav(1, 1, 16, 20u << 20, 10 << 20));
@@ -145,7 +145,7 @@ private slots:
         QTest::newRow("PNG named .wav") << Fault::Png;
         QTest::newRow("compressed WAV format") << Fault::Unsupported;
         QTest::newRow("header claims 4 GiB") << Fault::LyingLength;
-        QTest::newRow("good files, no audio device") << Fault::NoAudioDevice;
+        QTest::newRow("good files, no sound server") << Fault::NoServer;
         QTest::newRow("named pipes") << Fault::Fifo;
         QTest::newRow("links to /dev/zero") << Fault::EndlessDevice;
         QTest::newRow("20 MiB of samples") << Fault::Oversized;
@@ -177,11 +177,38 @@ private slots:
         // A sound never holds up a click; only a blocking load would take this long.
         QVERIFY2(actual.longestCallMs < 500, qPrintable(QString::number(actual.longestCallMs)));
     }
+
+    // Cues made and dropped again and again, each while its requests are still being worked
+    // on (reading the file, trying the server): every one ends, none waits for its sounds.
+    void cuesComeAndGoAgainAndAgain()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QDir folder(tmp.path());
+        for (const QString &name : {kWelcomeSoundFile, kClickSoundFile})
+            QVERIFY(makeFault(folder, name, Fault::NoServer));
+        QElapsedTimer timer;
+        qint64 longest = 0;
+        for (int round = 0; round < 200; ++round) {
+            timer.start();
+            {
+                WavSoundCues cues(folder.path());
+                for (int k = 0; k <= round % 4; ++k) {
+                    cues.playWelcome();
+                    cues.playClick();
+                }
+                if (round % 50 == 0)
+                    QTest::qWait(20);  // now and then the audio thread gets to try the server
+            }
+            longest = std::max(longest, timer.elapsed());
+        }
+        QVERIFY2(longest < 500, qPrintable(QString::number(longest)));
+    }
 };
 
 int main(int argc, char **argv)
 {
-    // No audio device, whatever this machine has: the sound server lives nowhere, and the
+    // No sound server, whatever this machine has: it lives nowhere, and the
     // client may not start one of its own.
     QTemporaryDir noServer;
     qputenv("PULSE_SERVER", QFile::encodeName(noServer.filePath(QStringLiteral("native"))));

@@ -1,32 +1,45 @@
-// Plays one of the game's sound cues from a folder, as the game does, a number of times
-// 400 ms apart, and keeps the event loop running while it sounds.
-//   playcue <folder> <welcome|click> <times>
+// Plays the game's sound cues from a folder, as the game does, on commands read from stdin,
+// one a line: "welcome", "click", or "sleep <ms>". At the end of input it prints the longest
+// time a play request took ("longest request <us> us") and ends, cutting off what still sounds.
+//   playcue <folder>
 #include "services/soundcues.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() != 4 || (args[2] != u"welcome" && args[2] != u"click")) {
-        std::fputs("usage: playcue <folder> <welcome|click> <times>\n", stderr);
+    if (argc != 2) {
+        std::fputs("usage: playcue <folder>  (commands on stdin: welcome, click, sleep <ms>)\n", stderr);
         return 2;
     }
-    kp::WavSoundCues cues(args[1]);
-    const int times = args[3].toInt();
-    const bool welcome = args[2] == u"welcome";
-    for (int n = 0; n < times; ++n) {
-        QTimer::singleShot(400 * n, &app, [&cues, welcome] {
-            if (welcome)
+    using Clock = std::chrono::steady_clock;
+    Clock::duration longest{};
+    {
+        kp::WavSoundCues cues(QString::fromLocal8Bit(argv[1]));
+        std::string word;
+        while (std::cin >> word) {
+            if (word == "sleep") {
+                int ms = 0;
+                std::cin >> ms;
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                continue;
+            }
+            const Clock::time_point start = Clock::now();
+            if (word == "welcome")
                 cues.playWelcome();
-            else
+            else if (word == "click")
                 cues.playClick();
-        });
+            else
+                std::fprintf(stderr, "playcue: unknown command %s\n", word.c_str());
+            longest = std::max(longest, Clock::now() - start);
+        }
     }
-    QTimer::singleShot(400 * times + 2000, &app, &QCoreApplication::quit);
-    return QCoreApplication::exec();
+    std::printf("longest request %lld us\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(longest).count()));
+    return 0;
 }

@@ -1,62 +1,185 @@
 #!/usr/bin/env bash
-# The cues really sound. A private sound server with a null output plays each cue while its
-# monitor is recorded: the welcome and the click come out loud, a missing file stays silent.
+# The cues really sound, every time. A private sound server with a null output plays the cues
+# of `playcue` while its monitor is recorded and cut into separate sounds, told apart by
+# loudness. Cases: the game's own sounds; a long session; every WAV encoding; a replaced file;
+# a server that starts late, one that restarts, one that freezes.
 #   sound_plays.sh <playcue> <folder holding the game's WAVs>
 set -u
 playcue=$1
 sounds=$2
 
-for tool in pulseaudio pactl pacat parec od; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/test installs it)"; exit 77; }
-done
+here=$(dirname "$0")
+source "$here/../support/xsession.sh"
+source "$here/../support/soundserver.sh"
+kp_sound_tools || exit 77
+command -v sox >/dev/null || { echo "SKIP: sox is not installed (scripts/test installs it)"; exit 77; }
 
-work=$(mktemp -d)
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$work/empty"
-unset PULSE_SERVER PULSE_RUNTIME_PATH PULSE_CLIENTCONFIG
-cleanup() { kill $(jobs -p) 2>/dev/null; pulseaudio -k 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -s "$work/pa.log" ] && tail -5 "$work/pa.log"; exit 1; }
-
-pulseaudio -D -n --exit-idle-time=-1 --log-target="file:$work/pa.log" \
-  --load="module-null-sink sink_name=kp_test" --load="module-native-protocol-unix" 2>/dev/null ||
-  fail "the sound server did not start"
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "the sound server does not answer"
-pactl set-default-sink kp_test
-# Silence played all along keeps the null output running, so its monitor hears a short cue
-# from its first sample on instead of waking up part way through it.
-pacat --latency-msec=20 --raw --format=s16le --rate=44100 --channels=1 </dev/zero &
-
-# What the null output carried while `playcue <folder> <cue> <times>` ran: "<peak> <bursts>",
-# the loudest sample and how many separate sounds (loud 10 ms stretches after quiet ones).
-heard_while() {
-  parec --latency-msec=20 -d kp_test.monitor --raw --format=s16le --channels=1 --rate=44100 >"$work/heard.raw" &
-  local recorder=$!
-  sleep 0.3
-  QT_QPA_PLATFORM=offscreen "$playcue" "$@" || fail "playcue $* exited with $?"
-  sleep 0.3
-  kill "$recorder"; wait "$recorder" 2>/dev/null
-  od -An -td2 -v -w2 "$work/heard.raw" | awk '
-    BEGIN { quiet = 5 }  # the recording may start late, in the middle of the first sound
-    { v = $1 < 0 ? -$1 : $1; if (v > peak) peak = v; if (v > loud) loud = v }
-    NR % 441 == 0 { if (loud >= 1000 && quiet >= 5) bursts++; quiet = loud < 1000 ? quiet + 1 : 0; loud = 0 }
-    END { print peak + 0, bursts + 0 }'
-}
+kp_scratch
+cue_pid=
+trap '[ -n "$cue_pid" ] && kill "$cue_pid" 2>/dev/null; kp_sound_cleanup; rm -rf "$work"' EXIT
+kp_sound_setup
 
 failures=0
-check() {  # <case> <folder> <cue> <times> <sounds heard>
-  local peak bursts
-  read -r peak bursts < <(heard_while "$2" "$3" "$4")
-  if [ "$bursts" -eq "$5" ] && { [ "$5" -eq 0 ] || [ "$peak" -ge 5000 ]; }; then
-    echo "ok: $1: $bursts heard, peak $peak"
-  else
-    echo "FAIL: $1: expected $5 heard, got $bursts (peak $peak)"; failures=$((failures + 1))
-  fi
+failed() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect() {  # <case> <letters expected> <letters heard>
+  if [ "$3" = "$2" ]; then echo "ok: $1: heard ${3:-nothing}"; else failed "$1: expected ${2:-nothing}, heard ${3:-nothing}"; fi
 }
 
-check "welcome sounds" "$sounds" welcome 1 1
-check "click sounds each time" "$sounds" click 3 3
-check "missing welcome is silent" "$work/empty" welcome 1 0
-check "missing click is silent" "$work/empty" click 2 0
+# playcue in the background on a folder, fed through `cue <command>`; cue_end closes its input
+# and waits for it to work through its commands (up to 60 s), leaving its report in
+# $work/playcue.out.
+cue_start() {
+  rm -f "$work/cues"; mkfifo "$work/cues"
+  "$playcue" "$1" <"$work/cues" >"$work/playcue.out" 2>&1 &
+  cue_pid=$!
+  exec 3>"$work/cues"
+}
+cue() { echo "$*" >&3; }
+cue_end() {
+  exec 3>&-
+  local i
+  for i in $(seq 600); do kill -0 "$cue_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$cue_pid" 2>/dev/null; then failed "$1: playcue did not end"; kill -9 "$cue_pid"; fi
+  wait "$cue_pid" 2>/dev/null
+  cue_pid=
+  grep -v '^longest request' "$work/playcue.out" | grep -q . && failed "$1: playcue printed: $(cat "$work/playcue.out")"
+  local us; us=$(awk '/^longest request/ {print $3}' "$work/playcue.out")
+  # Only a request that waited on the server or the file would take this long.
+  [ -n "$us" ] && [ "$us" -lt 200000 ] || failed "$1: a request took ${us:-?} us"
+}
+
+# Waits up to 3 s until $2 sounds are heard since mark $1, then for the last one to end.
+heard_count() {
+  local deadline=$((SECONDS + 3))
+  until [ "$(kp_heard_since "$1" | wc -l)" -ge "$2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] && sleep 0.05 || return
+  done
+  sleep 0.3
+}
+
+# Test tones, told apart by their loudness: L, M and Q (see kp_heard_letters).
+tones=$work/tones
+mkdir -p "$tones"
+kp_tone "$tones/loud.wav" 0.6
+kp_tone "$tones/mid.wav" 0.25
+kp_tone "$tones/quiet.wav" 0.09
+
+kp_sound_server_start || exit 1
+kp_record_start || exit 1
+
+# The game's own sounds, and a folder without them.
+for c in "$sounds welcome 1" "$sounds click 3" "$work/nothing welcome 1" "$work/nothing click 2"; do
+  read -r folder which times <<<"$c"
+  mark=$(kp_heard_mark)
+  cue_start "$folder"
+  for _ in $(seq "$times"); do cue "$which"; cue sleep 400; done
+  cue sleep 1700
+  cue_end "$which from $folder"
+  heard=$(kp_heard_since "$mark" | wc -l)
+  [ "$folder" = "$sounds" ] && want=$times || want=0
+  [ "$heard" -eq "$want" ] && echo "ok: $which x$times from $(basename "$folder"): $heard heard" ||
+    failed "$which x$times from $folder: expected $want heard, got $heard"
+done
+
+# A long session: 60 of each cue, taking turns, every one heard.
+folder=$work/session
+mkdir -p "$folder"
+cp "$tones/loud.wav" "$folder/pelk.wav"
+cp "$tones/quiet.wav" "$folder/klak.wav"
+mark=$(kp_heard_mark)
+cue_start "$folder"
+for _ in $(seq 60); do cue welcome; cue sleep 300; cue click; cue sleep 300; done
+cue sleep 300
+cue_end "long session"
+heard=$(kp_heard_letters "$mark")
+want=$(printf 'LQ%.0s' $(seq 60))
+[ "$heard" = "$want" ] && echo "ok: long session: 60 welcomes and 60 clicks heard" ||
+  failed "long session: $(grep -o L <<<"$heard" | wc -l) welcomes and $(grep -o Q <<<"$heard" | wc -l) clicks of 60 each heard: $heard"
+
+# Every encoding a WAV file carries, each its own file under the click's name.
+folder=$work/encodings
+mkdir -p "$folder"
+while IFS='|' read -r name options; do
+  kp_tone "$folder/klak.wav" 0.6 $options || { failed "sox cannot write $name"; continue; }
+  mark=$(kp_heard_mark)
+  cue_start "$folder"
+  cue click; cue sleep 700
+  cue_end "$name"
+  expect "$name" L "$(kp_heard_letters "$mark")"
+done <<'EOF'
+unsigned 8-bit, 8 kHz mono|-r 8000 -c 1 -e unsigned-integer -b 8
+signed 16-bit, 11.025 kHz stereo|-r 11025 -c 2 -e signed-integer -b 16
+signed 24-bit (extensible header), 48 kHz stereo|-r 48000 -c 2 -e signed-integer -b 24
+signed 32-bit (extensible header), 96 kHz mono|-r 96000 -c 1 -e signed-integer -b 32
+32-bit float, 22.05 kHz mono|-r 22050 -c 1 -e floating-point -b 32
+64-bit float, 44.1 kHz stereo|-r 44100 -c 2 -e floating-point -b 64
+mu-law, 8 kHz mono|-r 8000 -c 1 -e mu-law -b 8
+A-law, 16 kHz stereo|-r 16000 -c 2 -e a-law -b 8
+IMA ADPCM, 22.05 kHz mono|-r 22050 -c 1 -e ima-adpcm -b 4
+MS ADPCM, 44.1 kHz stereo|-r 44100 -c 2 -e ms-adpcm -b 4
+EOF
+
+# A file replaced while the game runs is heard at the next cue; a broken one silences its own
+# cue only.
+folder=$work/replaced
+mkdir -p "$folder"
+cp "$tones/loud.wav" "$folder/klak.wav"
+cp "$tones/mid.wav" "$folder/pelk.wav"
+mark=$(kp_heard_mark)
+cue_start "$folder"
+cue click; heard_count "$mark" 1
+cp "$tones/quiet.wav" "$folder/new.wav" && mv "$folder/new.wav" "$folder/klak.wav"
+cue click; heard_count "$mark" 2
+echo "not a sound" >"$folder/klak.wav"
+cue click; cue welcome; heard_count "$mark" 3
+cp "$tones/loud.wav" "$folder/klak.wav"
+cue click; heard_count "$mark" 4
+cue_end "replaced file"
+expect "replaced file: loud, swapped for quiet, broken beside the welcome, loud again" LQML "$(kp_heard_letters "$mark")"
+
+# A server that starts after the game, and one that restarts three times: the first cue after
+# it is up is heard.
+kp_sound_server_stop
+folder=$work/late
+mkdir -p "$folder"
+cp "$tones/loud.wav" "$folder/klak.wav"
+cue_start "$folder"
+cue click
+sleep 0.3
+for round in late "restart 1" "restart 2" "restart 3"; do
+  [ "$round" = late ] || { mark=$(kp_heard_mark); cue click; heard_count "$mark" 1; kp_sound_server_stop; }
+  # Started without playcue's input, or they would hold it open past cue_end.
+  kp_sound_server_start 3>&- || exit 1
+  kp_record_start 3>&- || exit 1
+  mark=$(kp_heard_mark)
+  cue click; heard_count "$mark" 1
+  expect "server $round: the first click after it is up" L "$(kp_heard_letters "$mark")"
+done
+cue_end "late and restarted server"
+
+# A frozen server: requests still return at once; cues asked for during the freeze are
+# dropped rather than played late all at once; once it answers again the next cue is heard;
+# and the cues end while it is frozen.
+folder=$work/frozen
+mkdir -p "$folder"
+cp "$tones/loud.wav" "$folder/klak.wav"
+cp "$tones/mid.wav" "$folder/pelk.wav"
+cue_start "$folder"
+mark=$(kp_heard_mark)
+cue click; heard_count "$mark" 1
+mark=$(kp_heard_mark)
+kp_sound_server_freeze
+for _ in 1 2 3; do cue click; cue welcome; cue sleep 300; done
+sleep 3.5
+kp_sound_server_thaw
+sleep 1
+expect "frozen server: cues asked for during the freeze" "" "$(kp_heard_letters "$mark")"
+mark=$(kp_heard_mark)
+cue click; heard_count "$mark" 1
+expect "frozen server: the first click after it answers again" L "$(kp_heard_letters "$mark")"
+kp_sound_server_freeze
+cue welcome; cue click
+cue_end "frozen server, cues ended during a freeze"
+kp_sound_server_thaw
+
 [ "$failures" -eq 0 ]

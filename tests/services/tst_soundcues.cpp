@@ -1,30 +1,23 @@
-// The sound cues: where the files are looked for, and silence when they can't be played.
-#include "game/puzzlegame.h"
+// The sound cues: where the files are looked for, and which files are read and how they decode.
 #include "services/soundcues.h"
-#include "services/wavfile.h"
-#include "tests/support/fakes.h"
+#include "services/soundfile.h"
 
 #include <QDataStream>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace kp;
 
 namespace {
 
-QStringList logged;
-
-void captureMessages(QtMsgType, const QMessageLogContext &, const QString &text)
-{
-    logged << text;
-}
-
 // A RIFF/WAVE file: a "fmt " chunk with these fields, then `extra` chunks, then the samples.
+// `claimed` is the data length the header states (the real one when negative).
 QByteArray wav(quint16 encoding, quint16 channels, quint32 rate, quint16 bits, const QByteArray &samples,
-               const QByteArray &extra = {})
+               const QByteArray &extra = {}, qint64 claimed = -1)
 {
     QByteArray data;
     QDataStream out(&data, QIODevice::WriteOnly);
@@ -36,28 +29,31 @@ QByteArray wav(quint16 encoding, quint16 channels, quint32 rate, quint16 bits, c
     out << quint32(16) << encoding << channels << rate << quint32(rate * frame) << frame << bits;
     out.writeRawData(extra.constData(), int(extra.size()));
     out.writeRawData("data", 4);
-    out << quint32(samples.size());
+    out << quint32(claimed < 0 ? samples.size() : claimed);
     out.writeRawData(samples.constData(), int(samples.size()));
     return data;
 }
 
-// 1,000 frames of a 16-bit mono tone.
-QByteArray pcmWav()
+template <typename T>
+QByteArray samplesOf(std::initializer_list<T> values, int repeat = 1)
 {
-    QByteArray samples;
-    for (int i = 0; i < 1000; ++i) {
-        const qint16 v = qint16((i % 50 - 25) * 400);
-        samples.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
-    }
-    return wav(1, 1, 22050, 16, samples);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    for (int r = 0; r < repeat; ++r)
+        for (T v : values)
+            out << v;
+    return bytes;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+std::optional<DecodedSound> read(const QString &path) { return readSoundFile(QFile::encodeName(path).toStdString()); }
 
 } // namespace
 
@@ -67,10 +63,11 @@ class TestSoundCues : public QObject {
 private slots:
     void pathJoinsFolderAndFile_data();
     void pathJoinsFolderAndFile();
-    void readsPcmWav_data();
-    void readsPcmWav();
-    void unplayableFilesLeaveTheGameAsItWas_data();
-    void unplayableFilesLeaveTheGameAsItWas();
+    void decodesWav_data();
+    void decodesWav();
+    void refusesWhatIsNoCue_data();
+    void refusesWhatIsNoCue();
+    void sizeLimitAndLengthCap();
 };
 
 void TestSoundCues::pathJoinsFolderAndFile_data()
@@ -92,102 +89,117 @@ void TestSoundCues::pathJoinsFolderAndFile()
     QCOMPARE(soundPath(folder, kClickSoundFile), path);
 }
 
-void TestSoundCues::readsPcmWav_data()
+// Every encoding comes out as 16-bit samples at full scale: the first frame's first sample
+// shows whether the scaling (unsigned 8-bit, floats from -1 to 1) is right.
+void TestSoundCues::decodesWav_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("channels");  // 0: not playable
+    QTest::addColumn<int>("channels");
     QTest::addColumn<int>("rate");
-    QTest::addColumn<int>("sampleBytes");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("firstSample");
 
-    const QByteArray four(4000, '\x01');
     const QByteArray oddChunk = QByteArray("LIST") + QByteArray("\x03\x00\x00\x00" "abc" "\x00", 8);
-    QTest::newRow("mono 22.05 kHz") << pcmWav() << 1 << 22050 << 2000;
-    QTest::newRow("stereo 44.1 kHz") << wav(1, 2, 44100, 16, four) << 2 << 44100 << 4000;
-    QTest::newRow("odd-sized chunk before the samples") << wav(1, 1, 44100, 16, four, oddChunk) << 1 << 44100 << 4000;
-    QTest::newRow("half a frame at the end is dropped") << wav(1, 2, 44100, 16, four + "xy") << 2 << 44100 << 4000;
-    QTest::newRow("8-bit") << wav(1, 1, 22050, 8, four) << 0 << 0 << 0;
-    QTest::newRow("32-bit float") << wav(3, 1, 22050, 32, four) << 0 << 0 << 0;
-    QTest::newRow("six channels") << wav(1, 6, 22050, 16, four) << 0 << 0 << 0;
-    QTest::newRow("no samples") << wav(1, 1, 22050, 16, {}) << 0 << 0 << 0;
-    QTest::newRow("cut short") << pcmWav().left(1000) << 0 << 0 << 0;
-    QTest::newRow("header only") << pcmWav().left(12) << 0 << 0 << 0;
-    QTest::newRow("not RIFF") << QByteArray("this is no sound, just some text") << 0 << 0 << 0;
-    QTest::newRow("empty") << QByteArray() << 0 << 0 << 0;
-    QByteArray samplesFirst = pcmWav();
-    samplesFirst.replace(12, 4, "junk");  // the samples come without a format
-    QTest::newRow("samples before the format") << samplesFirst << 0 << 0 << 0;
+    QTest::newRow("16-bit mono") << wav(1, 1, 22050, 16, samplesOf<qint16>({-12000, 5}, 500)) << 1 << 22050 << 1000
+                                 << -12000;
+    QTest::newRow("16-bit stereo") << wav(1, 2, 44100, 16, samplesOf<qint16>({300, -300}, 400)) << 2 << 44100 << 400
+                                   << 300;
+    QTest::newRow("8-bit unsigned") << wav(1, 1, 8000, 8, samplesOf<quint8>({0xc0, 0x80}, 300)) << 1 << 8000 << 600
+                                    << 16384;
+    QTest::newRow("32-bit float") << wav(3, 1, 48000, 32, samplesOf<float>({0.5f, -0.25f}, 200)) << 1 << 48000 << 400
+                                  << 16384;
+    QTest::newRow("float beyond full scale is clipped")
+        << wav(3, 1, 48000, 32, samplesOf<float>({3.0f, 0.0f}, 200)) << 1 << 48000 << 400 << 32767;
+    QTest::newRow("odd-sized chunk before the samples")
+        << wav(1, 1, 44100, 16, samplesOf<qint16>({1000}, 100), oddChunk) << 1 << 44100 << 100 << 1000;
+    QTest::newRow("header claims 4 GiB, holds 100 frames")
+        << wav(1, 1, 22050, 16, samplesOf<qint16>({-7}, 100), {}, 0xFFFFFFF0) << 1 << 22050 << 100 << -7;
 }
 
-void TestSoundCues::readsPcmWav()
+void TestSoundCues::decodesWav()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, channels);
     QFETCH(int, rate);
-    QFETCH(int, sampleBytes);
-
-    const std::optional<PcmSound> sound = parseWav(file);
-    QCOMPARE(sound.has_value(), channels != 0);
-    if (!sound)
-        return;
-    QCOMPARE(sound->format.sampleFormat(), QAudioFormat::Int16);
-    QCOMPARE(sound->format.channelCount(), channels);
-    QCOMPARE(sound->format.sampleRate(), rate);
-    QCOMPARE(sound->samples.size(), sampleBytes);
-}
-
-void TestSoundCues::unplayableFilesLeaveTheGameAsItWas_data()
-{
-    QTest::addColumn<QByteArray>("klak");  // empty: no file at all
-    QTest::addColumn<QByteArray>("pelk");
-
-    QTest::newRow("missing") << QByteArray() << QByteArray();
-    QTest::newRow("not a wav") << QByteArray("this is no sound") << QByteArray("\x00\x01", 2);
-    QTest::newRow("truncated header") << pcmWav().left(30) << pcmWav().left(12);
-    // Here there is no audio device either: the good file can't be played.
-    QTest::newRow("one good, one missing") << pcmWav() << QByteArray();
-}
-
-void TestSoundCues::unplayableFilesLeaveTheGameAsItWas()
-{
-    QFETCH(QByteArray, klak);
-    QFETCH(QByteArray, pelk);
+    QFETCH(int, frames);
+    QFETCH(int, firstSample);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    if (!klak.isEmpty())
-        writeFile(folder.filePath(kClickSoundFile), klak);
-    if (!pelk.isEmpty())
-        writeFile(folder.filePath(kWelcomeSoundFile), pelk);
-
-    // The real cues in front of the game; everything else faked.
-    WavSoundCues sounds(folder.path());
-    test::FakeRandom random(3);
-    test::FakeClock clock;
-    test::FakeEventPump events(clock);
-    test::RecordingMessageBox messages;
-    PuzzleGame game(GameServices{random, clock, events, messages, sounds});
-
-    logged.clear();
-    const auto previous = qInstallMessageHandler(captureMessages);
-    game.startgame();
-    game.setBoard(Board::fromString(u"7654321_0"));
-    QElapsedTimer played;
-    played.start();
-    game.ImgMain_Click(8);
-    game.ImgMain_Click(7);
-    game.startgame();
-    const auto callsTook = played.elapsed();
-    // Give the audio back end time to fail in the background.
-    QTest::qWait(300);
-    qInstallMessageHandler(previous);
-
-    QCOMPARE(game.movecount(), 0);
-    QVERIFY(game.playing());
-    QVERIFY(game.board().toString().endsWith(u'_'));
-    QVERIFY2(logged.isEmpty(), qPrintable(logged.join(u'\n')));
-    // Playing never waits for a sound: generous, only a hang would take this long.
-    QVERIFY2(callsTook < 2000, qPrintable(QString::number(callsTook)));
+    const QString path = folder.filePath(kClickSoundFile);
+    QVERIFY(writeFile(path, file));
+    const std::optional<DecodedSound> sound = read(path);
+    QVERIFY(sound);
+    QCOMPARE(sound->channels, channels);
+    QCOMPARE(sound->rate, rate);
+    QCOMPARE(int(sound->frames()), frames);
+    QVERIFY2(std::abs(sound->samples.front() - firstSample) <= 1, qPrintable(QString::number(sound->samples.front())));
 }
 
-QTEST_MAIN(TestSoundCues)
+enum class Refused { Missing, Directory, DanglingLink, Empty, Text, Png, Truncated, NoSamples, Fifo, DevZero };
+Q_DECLARE_METATYPE(Refused)
+
+void TestSoundCues::refusesWhatIsNoCue_data()
+{
+    QTest::addColumn<Refused>("what");
+    QTest::newRow("missing") << Refused::Missing;
+    QTest::newRow("a folder") << Refused::Directory;
+    QTest::newRow("a dangling link") << Refused::DanglingLink;
+    QTest::newRow("empty") << Refused::Empty;
+    QTest::newRow("text") << Refused::Text;
+    QTest::newRow("a PNG") << Refused::Png;
+    QTest::newRow("cut inside the header") << Refused::Truncated;
+    QTest::newRow("no samples") << Refused::NoSamples;
+    // Opening these for a plain read would block for a writer or never reach an end.
+    QTest::newRow("a named pipe nobody writes to") << Refused::Fifo;
+    QTest::newRow("a link to /dev/zero") << Refused::DevZero;
+}
+
+void TestSoundCues::refusesWhatIsNoCue()
+{
+    QFETCH(Refused, what);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(kWelcomeSoundFile);
+    const QByteArray good = wav(1, 1, 22050, 16, samplesOf<qint16>({1000, -1000}, 500));
+    switch (what) {
+    case Refused::Missing: break;
+    case Refused::Directory: QVERIFY(QDir(folder.path()).mkdir(kWelcomeSoundFile)); break;
+    case Refused::DanglingLink: QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone.wav")), path)); break;
+    case Refused::Empty: QVERIFY(writeFile(path, {})); break;
+    case Refused::Text: QVERIFY(writeFile(path, "this is no sound, just some text")); break;
+    case Refused::Png: QVERIFY(writeFile(path, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(64, '\0'))); break;
+    case Refused::Truncated: QVERIFY(writeFile(path, good.left(30))); break;
+    case Refused::NoSamples: QVERIFY(writeFile(path, wav(1, 1, 22050, 16, {}))); break;
+    case Refused::Fifo: QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); break;
+    case Refused::DevZero: QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path)); break;
+    }
+    QVERIFY(!read(path));
+
+    // The same name holding a good file again is read: nothing about the refusal is kept.
+    QFile::remove(path);
+    QDir(folder.path()).rmdir(kWelcomeSoundFile);
+    QVERIFY(writeFile(path, good));
+    QVERIFY(read(path));
+}
+
+void TestSoundCues::sizeLimitAndLengthCap()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(kClickSoundFile);
+    // 8 kHz 8-bit mono: the largest file allowed holds far more than the minute a cue may last.
+    const int header = int(wav(1, 1, 8000, 8, {}).size());
+    const QByteArray atLimit = wav(1, 1, 8000, 8, QByteArray(int(kMaxSoundFileBytes) - header, '\xc0'));
+    QCOMPARE(atLimit.size(), kMaxSoundFileBytes);
+    QVERIFY(writeFile(path, atLimit));
+    const std::optional<DecodedSound> sound = read(path);
+    QVERIFY(sound);
+    QCOMPARE(int(sound->frames()), 60 * 8000);
+
+    QVERIFY(writeFile(path, wav(1, 1, 8000, 8, QByteArray(int(kMaxSoundFileBytes) - header + 1, '\xc0'))));
+    QVERIFY(!read(path));
+}
+
+QTEST_GUILESS_MAIN(TestSoundCues)
 #include "tst_soundcues.moc"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Measures the game against two peers from Debian, GNOME Taquin and the fifteen puzzle of
-# sgt-puzzles, under a virtual X display (Xvfb, no window manager), and prints one table with
-# each peer's figure also as a ratio to ours. Run by hand; see the README.
+# sgt-puzzles, and a bare Qt Widgets window of the game's layout (bench_bare_window, the floor
+# for start-up), under a virtual X display (Xvfb, no window manager), and prints one table with
+# each one's figure also as a ratio to ours. As on a desktop, every program runs inside one
+# private D-Bus session (dbus-run-session) with a private sound server (PulseAudio, a null
+# output) running. Run by hand; see the README.
 #
 #   tools/bench-peers/bench-peers.sh [--install-peers] [--runs N] [--program PATH]
 #
@@ -13,8 +16,15 @@
 # Figures: start to the first mapped window (median of N runs, one warm-up run first); idle
 # VmRSS and VmHWM from /proc 3 s after the window appeared; CPU while idle for 5 s (% of one
 # core, from /proc/PID/stat); CPU during our two-second win pause (the real window, solved by
-# bench_winpause); stripped size of the executable; shared libraries mapped at idle.
+# bench_winpause); stripped size of the executable; shared libraries mapped at idle; wakeups
+# while idle (context switches of all the process's threads over 10 s, per second).
 set -euo pipefail
+
+# Everything runs inside a private session bus of its own: the script starts itself again in one.
+if [ -z "${KP_BENCH_SESSION:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "dbus-run-session is missing (apt-get install dbus)" >&2; exit 1; }
+  KP_BENCH_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -26,7 +36,7 @@ while [ $# -gt 0 ]; do
     --install-peers) install_peers=1 ;;
     --runs) runs=$2; shift ;;
     --program) program=$2; shift ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -35,8 +45,9 @@ done
 
 say() { printf '==> %s\n' "$*" >&2; }
 
-for tool in Xvfb gcc cmake strip; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb gcc cmake binutils)" >&2; exit 1; }
+for tool in Xvfb gcc cmake strip dbus-run-session pulseaudio pactl; do
+  command -v "$tool" >/dev/null ||
+    { echo "$tool is missing (apt-get install xvfb gcc cmake binutils dbus pulseaudio pulseaudio-utils)" >&2; exit 1; }
 done
 [ -f /usr/include/X11/Xlib.h ] || { echo "Xlib headers are missing (apt-get install libx11-dev)" >&2; exit 1; }
 
@@ -51,6 +62,7 @@ work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  kp_sound_server_stop 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -59,20 +71,21 @@ trap cleanup EXIT
 say "building the game and bench_winpause (default preset)"
 # shellcheck source=../../scripts/lib.sh
 source "$root/scripts/lib.sh"
-kp_build default kestrovani-puzzle bench_winpause >/dev/null
+kp_build default kestrovani-puzzle bench_winpause bench_bare_window >/dev/null
 [ -n "$program" ] || program=$root/build/default/bin/kestrovani-puzzle
 winpause=$root/build/default/bin/bench_winpause
+bare=$root/build/default/bin/bench_bare_window
 gcc -O2 -Wall "$here/firstmap.c" -o "$work/firstmap" -lX11
 
 # The programs, by name: ours first, then the peers that are installed.
-names=(ours)
-commands=("$program")
+names=(ours bare-window)
+commands=("$program" "$bare")
 peer_binary() { dpkg -L "$1" 2>/dev/null | grep -E "/$2\$" | head -n1; }
 taquin=$(peer_binary gnome-taquin gnome-taquin || true)
 fifteen=$(peer_binary sgt-puzzles 'sgt-fifteen|fifteen' || true)
 [ -n "$taquin" ] && { names+=(gnome-taquin); commands+=("$taquin"); }
 [ -n "$fifteen" ] && { names+=(sgt-fifteen); commands+=("$fifteen"); }
-[ ${#names[@]} -gt 1 ] || say "no peer installed (use --install-peers); measuring ours alone"
+[ ${#names[@]} -gt 2 ] || say "no peer installed (use --install-peers); measuring ours and the bare window"
 
 # A display of our own, with the same plain environment for every program.
 display_no=$((90 + RANDOM % 100))
@@ -80,14 +93,32 @@ Xvfb ":$display_no" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_no"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display_no" ] && break; sleep 0.1; done
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
-export XDG_RUNTIME_DIR=$work/runtime NO_AT_BRIDGE=1
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export NO_AT_BRIDGE=1
+# A sound server of our own, idle until a program plays something.
+# shellcheck source=../../tests/support/soundserver.sh
+source "$root/tests/support/soundserver.sh"
+kp_sound_setup
+KP_SOUND_KEEPALIVE=0 kp_sound_server_start >&2 || exit 1
 ticks=$(getconf CLK_TCK)
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 status_kib() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+# "<thread> <context switches so far>" for each thread of process $1.
+switches() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    awk -v t="${t##*/}" '/^(non)?voluntary_ctxt_switches:/ {n += $2} END {print t, n}' "$t/status" 2>/dev/null || true
+  done
+}
+# Wakeups per second of process $1 over $2 seconds: the context switches of its threads,
+# counted for threads alive at both ends (and for those started in between, from zero).
+wakeups_per_s() {
+  switches "$1" >"$work/switches0"; sleep "$2"; switches "$1" >"$work/switches1"
+  awk -v s="$2" 'NR == FNR {was[$1] = $2; next} {d += $2 - ($1 in was ? was[$1] : 0)} END {printf "%.1f", d / s}' \
+    "$work/switches0" "$work/switches1"
+}
 stop() { kill "$1" 2>/dev/null || true; for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; kill -9 "$1" 2>/dev/null || true; }
 
 declare -A figure
@@ -107,6 +138,7 @@ for i in "${!names[@]}"; do
   figure[$name,hwm]=$(status_kib "$pid" VmHWM)
   t0=$(cpu_ticks "$pid"); sleep 5; t1=$(cpu_ticks "$pid")
   figure[$name,idle]=$(awk -v d=$((t1 - t0)) -v hz="$ticks" 'BEGIN {printf "%.1f", 100 * d / hz / 5}')
+  figure[$name,wakeups]=$(wakeups_per_s "$pid" 10)
   figure[$name,libs]=$(awk '$6 ~ /\.so(\.|$)/ {print $6}' "/proc/$pid/maps" | sort -u | wc -l)
   stop "$pid"
   strip -o "$work/stripped" "$cmd"
@@ -119,7 +151,7 @@ figure[ours,pause]=$("$winpause" 5 2>/dev/null | awk '/^winpause_cpu_percent/ {p
 # The table: one row a figure, ours first, each peer with its ratio to ours.
 rows=(start "start to first window, ms (median of $runs)"
       rss "idle VmRSS, KiB" hwm "idle VmHWM, KiB"
-      idle "CPU while idle 5 s, % of a core" pause "CPU in the 2 s win pause, % of a core"
+      idle "CPU while idle 5 s, % of a core" wakeups "wakeups while idle, per s (10 s)" pause "CPU in the 2 s win pause, % of a core"
       size "executable, stripped, KiB" libs "shared libraries loaded")
 {
   printf '%-42s %10s' "figure" "ours"
@@ -136,4 +168,6 @@ rows=(start "start to first window, ms (median of $runs)"
     done
     printf '\n'
   done
+  awk -v a="${figure[ours,start]}" -v b="${figure[bare-window,start]}" \
+    'BEGIN { if (b + 0 > 0) printf "start of ours against the bare window: %.2fx\n", a / b }'
 }

@@ -1,0 +1,367 @@
+// Short sounds played through the PulseAudio client library on a thread of their own.
+#include "cueplayer.h"
+
+#include "soundfile.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace kp {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Connection attempts start only when a cue wants the server, and at most this often.
+constexpr auto kConnectInterval = 1s;
+// A server that hasn't finished the handshake by then (stopped, overloaded) is given up; the
+// next cue after the interval tries again.
+constexpr auto kConnectTimeout = 3s;
+// A cue that can't start sounding this long after it was asked for is dropped: late, it would
+// no longer belong to its move.
+constexpr auto kFreshFor = 1500ms;
+// A stream the server hasn't set up by then is closed, so a frozen server gets no backlog of
+// stale cues to play all at once when it wakes.
+constexpr auto kStartTimeout = 2s;
+// Beyond the length of the sound, for a server that stops answering in the middle of it.
+constexpr auto kDrainGrace = 3s;
+// Short buffering, so that a cue starts as soon as its first samples arrive.
+constexpr pa_usec_t kLatency = 40 * PA_USEC_PER_MSEC;
+
+} // namespace
+
+struct CuePlayer::Worker {
+    explicit Worker(std::vector<std::string> names);
+    ~Worker();
+
+    // What one cue is doing on the audio thread.
+    struct Cue {
+        std::string name;
+        std::optional<DecodedSound> waiting;  // decoded, waiting for the server
+        Clock::time_point askedAt;
+        DecodedSound playing;
+        std::size_t written = 0;  // samples of `playing` handed to the stream
+        pa_stream *stream = nullptr;
+        pa_operation *drain = nullptr;
+        bool started = false;  // the server has set the stream up
+        Clock::time_point deadline;
+    };
+
+    void run();
+    bool takeRequests();
+    void play(Cue &cue, DecodedSound sound);
+    void service();
+    void serviceStream(Cue &cue, Clock::time_point now);
+    void startStream(Cue &cue, Clock::time_point now);
+    void stop(Cue &cue);
+    void connectIfDue(Clock::time_point now);
+    void dropContext();
+    int timeoutUs(Clock::time_point now) const;
+    bool contextReady() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
+
+    static void wakeFdReadable(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *)
+    {
+        std::uint64_t count;
+        while (::read(fd, &count, sizeof count) > 0) {
+        }
+    }
+
+    // Shared with the callers' threads, under `mutex`. A request wakes the loop through
+    // `wakeFd`, which only the audio thread clears, and only before it looks at the requests:
+    // no request can slip in unseen between the two.
+    const std::size_t cueCount;
+    std::mutex mutex;
+    std::vector<std::optional<std::string>> requested;
+    bool quit = false;
+    int wakeFd = -1;
+
+    // The audio thread's own.
+    pa_mainloop *loop = nullptr;
+    pa_io_event *wakeEvent = nullptr;
+    pa_context *context = nullptr;
+    Clock::time_point connectStarted;
+    Clock::time_point nextAttempt;
+    std::vector<Cue> cues;
+    std::thread thread;
+};
+
+CuePlayer::Worker::Worker(std::vector<std::string> names)
+    : cueCount(names.size())
+    , requested(names.size())
+{
+    for (std::string &name : names)
+        cues.push_back(Cue{std::move(name), {}, {}, {}, 0, nullptr, nullptr, false, {}});
+    wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    loop = pa_mainloop_new();
+    if (wakeFd < 0 || !loop)
+        return;
+    wakeEvent = pa_mainloop_get_api(loop)->io_new(pa_mainloop_get_api(loop), wakeFd, PA_IO_EVENT_INPUT,
+                                                  wakeFdReadable, nullptr);
+    try {
+        thread = std::thread([this] { run(); });
+    } catch (const std::system_error &) {
+        // No thread, no sound; the requests are noted and never played.
+    }
+}
+
+CuePlayer::Worker::~Worker()
+{
+    if (thread.joinable()) {
+        {
+            const std::lock_guard lock(mutex);
+            quit = true;
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
+        thread.join();
+    }
+    if (wakeEvent)
+        pa_mainloop_get_api(loop)->io_free(wakeEvent);
+    if (loop)
+        pa_mainloop_free(loop);
+    if (wakeFd >= 0)
+        ::close(wakeFd);
+}
+
+void CuePlayer::Worker::run()
+{
+    while (takeRequests()) {
+        service();
+        // Sleeps until the server, a request or the nearest deadline needs attention; with
+        // nothing playing and nothing waiting there is no deadline at all.
+        if (pa_mainloop_prepare(loop, timeoutUs(Clock::now())) < 0 || pa_mainloop_poll(loop) < 0
+            || pa_mainloop_dispatch(loop) < 0)
+            break;
+    }
+    for (Cue &cue : cues)
+        stop(cue);
+    dropContext();
+}
+
+bool CuePlayer::Worker::takeRequests()
+{
+    std::vector<std::optional<std::string>> taken(cueCount);
+    {
+        const std::lock_guard lock(mutex);
+        if (quit)
+            return false;
+        taken.swap(requested);
+    }
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        if (!taken[i])
+            continue;
+        // A new request cuts off the same cue, whether or not its new file plays.
+        stop(cues[i]);
+        cues[i].waiting.reset();
+        // The file is read again every time: a replaced file is heard at the next cue, and a
+        // broken one silences this cue only.
+        if (std::optional<DecodedSound> sound = readSoundFile(*taken[i]))
+            play(cues[i], std::move(*sound));
+    }
+    return true;
+}
+
+void CuePlayer::Worker::play(Cue &cue, DecodedSound sound)
+{
+    const Clock::time_point now = Clock::now();
+    if (contextReady()) {
+        cue.playing = std::move(sound);
+        startStream(cue, now);
+        return;
+    }
+    cue.waiting = std::move(sound);
+    cue.askedAt = now;
+    connectIfDue(now);
+}
+
+void CuePlayer::Worker::service()
+{
+    const Clock::time_point now = Clock::now();
+    if (context) {
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (!PA_CONTEXT_IS_GOOD(state) || (state != PA_CONTEXT_READY && now - connectStarted > kConnectTimeout))
+            dropContext();
+    }
+    for (Cue &cue : cues) {
+        if (cue.waiting && now - cue.askedAt > kFreshFor)
+            cue.waiting.reset();
+        if (cue.waiting && contextReady()) {
+            cue.playing = std::move(*cue.waiting);
+            cue.waiting.reset();
+            startStream(cue, now);
+        }
+        if (cue.stream)
+            serviceStream(cue, now);
+    }
+    if (std::any_of(cues.begin(), cues.end(), [](const Cue &c) { return c.waiting.has_value(); }))
+        connectIfDue(now);
+}
+
+void CuePlayer::Worker::startStream(Cue &cue, Clock::time_point now)
+{
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(cue.playing.rate), std::uint8_t(cue.playing.channels)};
+    if (!pa_sample_spec_valid(&spec))
+        return;
+    pa_channel_map map;
+    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
+    pa_proplist *props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
+    pa_proplist_sets(props, PA_PROP_EVENT_ID, cue.name.c_str());
+    cue.stream = pa_stream_new_with_proplist(context, cue.name.c_str(), &spec, &map, props);
+    pa_proplist_free(props);
+    if (!cue.stream)
+        return;
+    pa_buffer_attr buffer;
+    buffer.maxlength = std::uint32_t(-1);
+    buffer.tlength = std::uint32_t(pa_usec_to_bytes(kLatency, &spec));
+    buffer.prebuf = std::uint32_t(-1);
+    buffer.minreq = std::uint32_t(-1);
+    buffer.fragsize = std::uint32_t(-1);
+    if (pa_stream_connect_playback(cue.stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+        stop(cue);
+        return;
+    }
+    cue.written = 0;
+    cue.started = false;
+    cue.deadline = now + kStartTimeout;
+}
+
+void CuePlayer::Worker::serviceStream(Cue &cue, Clock::time_point now)
+{
+    const pa_stream_state_t state = pa_stream_get_state(cue.stream);
+    if (!PA_STREAM_IS_GOOD(state) || now > cue.deadline) {
+        stop(cue);
+        return;
+    }
+    if (state != PA_STREAM_READY)
+        return;
+    if (!cue.started) {
+        cue.started = true;
+        const auto length = std::chrono::microseconds(
+            std::int64_t(cue.playing.frames()) * 1000000 / cue.playing.rate);
+        cue.deadline = now + length + kDrainGrace;
+    }
+    // Hands over as much as the server asks for; it asks again as it plays.
+    const std::size_t frameBytes = sizeof(std::int16_t) * std::size_t(cue.playing.channels);
+    const std::size_t writable = pa_stream_writable_size(cue.stream);
+    const std::size_t left = (cue.playing.samples.size() - cue.written) * sizeof(std::int16_t);
+    if (writable != std::size_t(-1) && left > 0) {
+        const std::size_t bytes = std::min(writable, left) / frameBytes * frameBytes;
+        if (bytes > 0 && pa_stream_write(cue.stream, cue.playing.samples.data() + cue.written, bytes, nullptr, 0,
+                                         PA_SEEK_RELATIVE) == 0)
+            cue.written += bytes / sizeof(std::int16_t);
+    }
+    if (cue.written < cue.playing.samples.size())
+        return;
+    if (!cue.drain) {
+        // Draining also starts a sound shorter than the start-up buffer.
+        cue.drain = pa_stream_drain(cue.stream, nullptr, nullptr);
+        if (!cue.drain)
+            stop(cue);
+    } else if (pa_operation_get_state(cue.drain) != PA_OPERATION_RUNNING) {
+        // Played out: nothing stays open on the server.
+        stop(cue);
+    }
+}
+
+void CuePlayer::Worker::stop(Cue &cue)
+{
+    if (cue.drain) {
+        pa_operation_cancel(cue.drain);
+        pa_operation_unref(cue.drain);
+        cue.drain = nullptr;
+    }
+    if (cue.stream) {
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state(cue.stream)))
+            pa_stream_disconnect(cue.stream);
+        pa_stream_unref(cue.stream);
+        cue.stream = nullptr;
+    }
+    cue.playing = {};
+    cue.written = 0;
+}
+
+void CuePlayer::Worker::connectIfDue(Clock::time_point now)
+{
+    if (context || now < nextAttempt)
+        return;
+    nextAttempt = now + kConnectInterval;
+    pa_proplist *props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Kestrovani Puzzle");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "kestrovani-puzzle");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "kestrovani-puzzle");
+    context = pa_context_new_with_proplist(pa_mainloop_get_api(loop), nullptr, props);
+    pa_proplist_free(props);
+    if (!context)
+        return;
+    // Never starts a server of its own: the desktop's server, or silence.
+    connectStarted = now;
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        dropContext();
+}
+
+void CuePlayer::Worker::dropContext()
+{
+    if (!context)
+        return;
+    for (Cue &cue : cues)
+        stop(cue);
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    context = nullptr;
+}
+
+int CuePlayer::Worker::timeoutUs(Clock::time_point now) const
+{
+    std::optional<Clock::time_point> next;
+    const auto consider = [&next](Clock::time_point t) { next = next ? std::min(*next, t) : t; };
+    if (context && pa_context_get_state(context) != PA_CONTEXT_READY)
+        consider(connectStarted + kConnectTimeout);
+    for (const Cue &cue : cues) {
+        if (cue.waiting) {
+            consider(cue.askedAt + kFreshFor);
+            if (!context)
+                consider(nextAttempt);
+        }
+        if (cue.stream)
+            consider(cue.deadline);
+    }
+    if (!next)
+        return -1;
+    // Rounded up, so the loop wakes after the deadline rather than just before it.
+    const auto us = std::chrono::ceil<std::chrono::microseconds>(*next - now).count() + 1000;
+    return int(std::clamp<std::int64_t>(us, 0, INT_MAX));
+}
+
+CuePlayer::CuePlayer(std::vector<std::string> cueNames)
+    : worker_(std::make_unique<Worker>(std::move(cueNames)))
+{
+}
+
+CuePlayer::~CuePlayer() = default;
+
+void CuePlayer::request(std::size_t cue, std::string path)
+{
+    Worker &w = *worker_;
+    if (cue >= w.cueCount || w.wakeFd < 0)
+        return;
+    {
+        const std::lock_guard lock(w.mutex);
+        w.requested[cue] = std::move(path);
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(w.wakeFd, &one, sizeof one);
+}
+
+} // namespace kp

@@ -1,0 +1,32 @@
+// Short sounds played through the PulseAudio client library on a thread of their own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kp {
+
+// Plays cues, each a WAV file named at request time, through the sound server (PulseAudio,
+// or PipeWire speaking its protocol). A request only notes what is wanted and wakes the audio
+// thread; that thread reads and decodes the file, connects to the server when it needs to, plays
+// the sound and closes its stream once it has drained. The caller never waits for the server,
+// the file or the sound, and hears nothing when any of them fails.
+class CuePlayer {
+public:
+    // One cue for each name; the names label the streams on the server.
+    explicit CuePlayer(std::vector<std::string> cueNames);
+    ~CuePlayer();  // stops what still plays and ends the audio thread
+    CuePlayer(const CuePlayer &) = delete;
+    CuePlayer &operator=(const CuePlayer &) = delete;
+
+    // Plays the file at `path` as cue `cue`, cutting off that cue if it still sounds. A newer
+    // request of the same cue replaces one the audio thread hasn't taken up yet.
+    void request(std::size_t cue, std::string path);
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
+};
+
+} // namespace kp
