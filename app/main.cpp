@@ -16,22 +16,17 @@
 
 namespace {
 
-// The player sees nothing of what the libraries below the game notice in normal play. These
-// are the categories that speak then; QT_LOGGING_RULES is read after them and overrides any,
-// and every other category and every critical message still speaks.
+// The player sees nothing of what the window system notices in normal play. These are the
+// categories that speak then; QT_LOGGING_RULES is read after them and overrides any, and
+// every other category, every notice without one and every critical message still speaks.
 void quietenNormalPlay()
 {
     QLoggingCategory::setFilterRules(QStringLiteral(
         // The window system: X errors on a busy desktop, requests Wayland can't honour (a
         // window's position, activation), missing cursor themes.
         "qt.qpa.*.warning=false\n"
-        // The audio layer: no sound server, no output device, a format it can't play.
-        "qt.multimedia.*.warning=false\n"
         // The screen-reader bridge when the session has no accessibility bus.
-        "qt.accessibility.*.warning=false\n"
-        // Notices without a category: the audio back end's "PulseAudioService: ..." when no
-        // sound server runs, QStandardPaths' complaint about a missing XDG_RUNTIME_DIR.
-        "default.warning=false\n"));
+        "qt.accessibility.*.warning=false\n"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program prints nothing in normal play, even where Qt has something to say (no sound
-# server, no XDG_RUNTIME_DIR, a scaled screen), yet QT_LOGGING_RULES still lets a category
-# speak. Normal play: a move, the logo's tool tip, Exit, and the farewell window's Exit.
+# server, a scaled screen), yet Qt's notices about a broken session still show and
+# QT_LOGGING_RULES still lets a quietened category speak. Normal play: a move, the logo's tool tip, Exit, and the farewell window's Exit.
 #   messages.sh <kestrovani-puzzle>
 set -u
 program=$1
@@ -15,9 +15,10 @@ pass() { echo "ok: $*"; }
 
 # Plays once with these extra variables; the program's output is left in $work/out.txt.
 play() {
-  # No sound server and no runtime folder: the audio back end and QStandardPaths both speak.
-  env -u XDG_RUNTIME_DIR -u QT_LOGGING_RULES -u PULSE_SERVER PULSE_RUNTIME_PATH="$work/no-pulse" \
-    "$@" "$program" >"$work/out.txt" 2>&1 &
+  # A session as on a desktop, with its runtime folder, but no sound server.
+  mkdir -p -m 700 "$work/runtime"
+  env -u QT_LOGGING_RULES XDG_RUNTIME_DIR="$work/runtime" PULSE_SERVER="unix:$work/no-pulse/native" \
+    PULSE_RUNTIME_PATH="$work/no-pulse" "$@" "$program" >"$work/out.txt" 2>&1 &
   pid=$!
   local puzzle x y w h scale farewell fx fy fw fh tip=
   puzzle=$(wait_for_window "  Kestrovani Puzzle ®")
@@ -56,7 +57,7 @@ check() {
 
 check "normal play prints nothing" ""
 check "normal play on a screen scaled twice prints nothing" "" QT_SCALE_FACTOR=2
-check "QT_LOGGING_RULES brings back the notices without a category" \
-  "^QStandardPaths: XDG_RUNTIME_DIR not set" QT_LOGGING_RULES="default.warning=true"
+check "a session without a runtime folder is told so" \
+  "^QStandardPaths: XDG_RUNTIME_DIR not set" XDG_RUNTIME_DIR=
 check "QT_LOGGING_RULES lets the window system's categories speak" \
   "^qt\.qpa\.[a-z.]+: " QT_LOGGING_RULES="qt.qpa.*=true"
