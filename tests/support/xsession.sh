@@ -7,7 +7,8 @@
 kp_temp_dirs=()
 
 # Re-runs the calling script under a virtual display of its own, once; then real windows
-# (not the offscreen platform of the unit tests) for the rest of it, and no sound server.
+# (not the offscreen platform of the unit tests) for the rest of it, a private runtime folder
+# as a desktop session has, and no sound server.
 kp_under_xvfb() {
   if [ -z "${KP_UNDER_XVFB:-}" ]; then
     local tool
@@ -24,6 +25,8 @@ kp_under_xvfb() {
   trap kp_cleanup EXIT
   # Screenshots of wait_for_pixel and wait_for_screen, kept for the caller's further checks.
   kp_shot=$kp_session_dir/screen.png
+  mkdir -m 700 "$kp_session_dir/runtime"
+  export XDG_RUNTIME_DIR=$kp_session_dir/runtime
   kp_private_sound "$kp_session_dir"
 }
 
