@@ -210,21 +210,21 @@ void CuePlayer::Worker::service()
 
 void CuePlayer::Worker::startStream(Cue &cue, Clock::time_point now)
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(cue.playing.rate), std::uint8_t(cue.playing.channels)};
-    if (!pa_sample_spec_valid(&spec))
+    const pa_sample_spec format{PA_SAMPLE_S16NE, std::uint32_t(cue.playing.rate), std::uint8_t(cue.playing.channels)};
+    if (!pa_sample_spec_valid(&format))
         return;
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
+    pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_WAVEEX);
     pa_proplist *props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
     pa_proplist_sets(props, PA_PROP_EVENT_ID, cue.name.c_str());
-    cue.stream = pa_stream_new_with_proplist(context, cue.name.c_str(), &spec, &map, props);
+    cue.stream = pa_stream_new_with_proplist(context, cue.name.c_str(), &format, &map, props);
     pa_proplist_free(props);
     if (!cue.stream)
         return;
     pa_buffer_attr buffer;
     buffer.maxlength = std::uint32_t(-1);
-    buffer.tlength = std::uint32_t(pa_usec_to_bytes(kLatency, &spec));
+    buffer.tlength = std::uint32_t(pa_usec_to_bytes(kLatency, &format));
     buffer.prebuf = std::uint32_t(-1);
     buffer.minreq = std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
