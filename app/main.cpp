@@ -54,5 +54,8 @@ int main(int argc, char *argv[])
     pelk.Form_Load();
     kp::centreOnScreen(pelk);
     pelk.show();
+    // Asked for, the focus comes also from window managers that hold it back from windows kept
+    // off the task bar (openbox), so the keys play from the start.
+    pelk.activateWindow();
     return QApplication::exec();
 }

@@ -191,6 +191,9 @@ void PuzzleWindow::CmdExit_Click()
         centreOnScreen(*frmexit_);
     }
     frmexit_->show();
+    // Window managers that hold back the focus from windows kept off the task bar (openbox)
+    // would leave a keyboard player unable to reach the farewell window's Exit.
+    frmexit_->activateWindow();
 }
 
 void PuzzleWindow::Image2_Click()
