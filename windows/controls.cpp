@@ -69,7 +69,7 @@ public:
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
             return false;
-        if (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+        if (!isPlainKey(*key))
             return false;
         // Holding the key down presses once, like Space.
         if (!key->isAutoRepeat())
@@ -93,6 +93,11 @@ void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
     window.setAutoFillBackground(true);
     keepOffTaskBar(window);
     installAccessibility();
+}
+
+bool isPlainKey(const QKeyEvent &key)
+{
+    return !(key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier));
 }
 
 bool mayChangePixelRatio(const QEvent &event)

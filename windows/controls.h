@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -22,6 +23,10 @@ void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar);
 // Whether `event`, sent to a window, may bring it a new device pixel ratio: the window shows,
 // moves to another screen, or its screen's ratio changes. Pictures are drawn for one ratio.
 bool mayChangePixelRatio(const QEvent &event);
+
+// Whether a key comes without Ctrl, Alt, Shift or Meta (the keypad's flag aside): only such
+// keys play the board or press a button; the combinations stay Qt's.
+bool isPlainKey(const QKeyEvent &key);
 
 // A push button whose face is painted flat in `face`, with a thin outline, no shortcut letter,
 // and never the window's default button. Enter and Space press it while it has the focus.

@@ -152,8 +152,8 @@ bool PuzzleWindow::eventFilter(QObject *watched, QEvent *event)
 
 bool PuzzleWindow::playKey(const QKeyEvent &key)
 {
-    if (key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
-        return false;  // Ctrl, Alt and Shift combinations are not the board's
+    if (!isPlainKey(key))
+        return false;
     const int pressed = key.key();
     // Keys 1 to 9 click the cells in reading order.
     if (pressed >= Qt::Key_1 && pressed <= Qt::Key_9) {

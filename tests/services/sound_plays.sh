@@ -35,6 +35,14 @@ cue_start() {
   exec 3>"$work/cues"
 }
 cue() { echo "$*" >&3; }
+# A folder of its own for one case, in $folder, with test tones as its click and, if given,
+# its welcome:  cue_folder <name> <click tone> [<welcome tone>]
+cue_folder() {
+  folder=$work/$1
+  mkdir -p "$folder"
+  cp "$tones/$2.wav" "$folder/klak.wav"
+  [ -z "${3:-}" ] || cp "$tones/$3.wav" "$folder/pelk.wav"
+}
 cue_end() {
   exec 3>&-
   local i
@@ -82,10 +90,7 @@ for c in "$sounds welcome 1" "$sounds click 3" "$work/nothing welcome 1" "$work/
 done
 
 # A long session: 60 of each cue, taking turns, every one heard.
-folder=$work/session
-mkdir -p "$folder"
-cp "$tones/loud.wav" "$folder/pelk.wav"
-cp "$tones/quiet.wav" "$folder/klak.wav"
+cue_folder session quiet loud
 mark=$(kp_heard_mark)
 cue_start "$folder"
 for _ in $(seq 60); do cue welcome; cue sleep 300; cue click; cue sleep 300; done
@@ -121,10 +126,7 @@ EOF
 
 # A file replaced while the game runs is heard at the next cue; a broken one silences its own
 # cue only.
-folder=$work/replaced
-mkdir -p "$folder"
-cp "$tones/loud.wav" "$folder/klak.wav"
-cp "$tones/mid.wav" "$folder/pelk.wav"
+cue_folder replaced loud mid
 mark=$(kp_heard_mark)
 cue_start "$folder"
 cue click; heard_count "$mark" 1
@@ -140,9 +142,7 @@ expect "replaced file: loud, swapped for quiet, broken beside the welcome, loud 
 # A server that starts after the game, and one that restarts three times: the first cue after
 # it is up is heard.
 kp_sound_server_stop
-folder=$work/late
-mkdir -p "$folder"
-cp "$tones/loud.wav" "$folder/klak.wav"
+cue_folder late loud
 cue_start "$folder"
 cue click
 sleep 0.3
@@ -160,10 +160,7 @@ cue_end "late and restarted server"
 # A frozen server: requests still return at once; cues asked for during the freeze are
 # dropped rather than played late all at once; once it answers again the next cue is heard;
 # and the cues end while it is frozen.
-folder=$work/frozen
-mkdir -p "$folder"
-cp "$tones/loud.wav" "$folder/klak.wav"
-cp "$tones/mid.wav" "$folder/pelk.wav"
+cue_folder frozen loud mid
 cue_start "$folder"
 mark=$(kp_heard_mark)
 cue click; heard_count "$mark" 1
