@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPoint>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -32,10 +34,19 @@ void ensureResources()
     (void)registered;
 }
 
-QPixmap load(const QString &path)
+// Reads a picture in the format its file name gives. Left to guess, Qt would first offer
+// the file to every image-format plugin installed, loading each one to ask it.
+QImage readImage(const QString &path)
 {
     ensureResources();
-    return QPixmap::fromImage(QImage(path));
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QPixmap load(const QString &path)
+{
+    return QPixmap::fromImage(readImage(path));
 }
 
 // The device pixel ratio the 2x set is drawn for.
@@ -61,8 +72,7 @@ QPixmap forRatio(const QString &path, qreal dpr)
 {
     if (isUnitRatio(dpr))
         return load(path);
-    ensureResources();
-    QImage image(hiDpiPath(path));
+    QImage image = readImage(hiDpiPath(path));
     if (!qFuzzyCompare(dpr, kHiDpiRatio)) {
         const QSize logical = image.size() / kHiDpiRatio;
         // Smooth scaling wants 32-bit pixels: the blank's 4-bit palette image crashes Qt 6.4's
@@ -221,7 +231,7 @@ QCursor handCursor()
 {
     ensureResources();
     const QPoint hotspot = cursorHotspot(cursorPath());
-    return QCursor(QPixmap::fromImage(QImage(cursorPath())), hotspot.x(), hotspot.y());
+    return QCursor(load(cursorPath()), hotspot.x(), hotspot.y());
 }
 
 QCursor handCursor(qreal dpr)
@@ -230,7 +240,7 @@ QCursor handCursor(qreal dpr)
         return handCursor();
     ensureResources();
     const QPoint hotspot = cursorHotspot(cursor2xPath());
-    QPixmap pixmap = QPixmap::fromImage(QImage(cursor2xPath()));
+    QPixmap pixmap = load(cursor2xPath());
     // Qt's X11 back end hands the cursor image and the hotspot to the X server as they are,
     // in the image's own pixels, whatever the pixmap's ratio: there the 64-px pixmap keeps
     // ratio 1, so the hotspot in its pixels is its logical hotspot too.

@@ -1,9 +1,8 @@
 // Short sounds played through the PulseAudio client library on a thread of their own.
 #include "cueplayer.h"
 
+#include "audiolibs.h"
 #include "soundfile.h"
-
-#include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,7 +67,7 @@ struct CuePlayer::Worker {
     void connectIfDue(Clock::time_point now);
     void dropContext();
     int timeoutUs(Clock::time_point now) const;
-    bool contextReady() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
+    bool contextReady() const { return context && pulse->pa_context_get_state(context) == PA_CONTEXT_READY; }
 
     static void wakeFdReadable(pa_mainloop_api *, pa_io_event *, int fd, pa_io_event_flags_t, void *)
     {
@@ -87,6 +86,7 @@ struct CuePlayer::Worker {
     int wakeFd = -1;
 
     // The audio thread's own.
+    const PulseLibrary *pulse = nullptr;
     pa_mainloop *loop = nullptr;
     pa_io_event *wakeEvent = nullptr;
     pa_context *context = nullptr;
@@ -103,11 +103,8 @@ CuePlayer::Worker::Worker(std::vector<std::string> names)
     for (std::string &name : names)
         cues.push_back(Cue{std::move(name), {}, {}, {}, 0, nullptr, nullptr, false, {}});
     wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    loop = pa_mainloop_new();
-    if (wakeFd < 0 || !loop)
+    if (wakeFd < 0)
         return;
-    wakeEvent = pa_mainloop_get_api(loop)->io_new(pa_mainloop_get_api(loop), wakeFd, PA_IO_EVENT_INPUT,
-                                                  wakeFdReadable, nullptr);
     try {
         thread = std::thread([this] { run(); });
     } catch (const std::system_error &) {
@@ -126,27 +123,33 @@ CuePlayer::Worker::~Worker()
         [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
         thread.join();
     }
-    if (wakeEvent)
-        pa_mainloop_get_api(loop)->io_free(wakeEvent);
-    if (loop)
-        pa_mainloop_free(loop);
     if (wakeFd >= 0)
         ::close(wakeFd);
 }
 
 void CuePlayer::Worker::run()
 {
-    while (takeRequests()) {
+    // The library is loaded here, off the game's thread; without it the cues stay silent.
+    pulse = pulseLibrary();
+    loop = pulse ? pulse->pa_mainloop_new() : nullptr;
+    if (!loop)
+        return;
+    pa_mainloop_api *api = pulse->pa_mainloop_get_api(loop);
+    wakeEvent = api->io_new(api, wakeFd, PA_IO_EVENT_INPUT, wakeFdReadable, nullptr);
+    while (wakeEvent && takeRequests()) {
         service();
         // Sleeps until the server, a request or the nearest deadline needs attention; with
         // nothing playing and nothing waiting there is no deadline at all.
-        if (pa_mainloop_prepare(loop, timeoutUs(Clock::now())) < 0 || pa_mainloop_poll(loop) < 0
-            || pa_mainloop_dispatch(loop) < 0)
+        if (pulse->pa_mainloop_prepare(loop, timeoutUs(Clock::now())) < 0 || pulse->pa_mainloop_poll(loop) < 0
+            || pulse->pa_mainloop_dispatch(loop) < 0)
             break;
     }
     for (Cue &cue : cues)
         stop(cue);
     dropContext();
+    if (wakeEvent)
+        api->io_free(wakeEvent);
+    pulse->pa_mainloop_free(loop);
 }
 
 bool CuePlayer::Worker::takeRequests()
@@ -189,7 +192,7 @@ void CuePlayer::Worker::service()
 {
     const Clock::time_point now = Clock::now();
     if (context) {
-        const pa_context_state_t state = pa_context_get_state(context);
+        const pa_context_state_t state = pulse->pa_context_get_state(context);
         if (!PA_CONTEXT_IS_GOOD(state) || (state != PA_CONTEXT_READY && now - connectStarted > kConnectTimeout))
             dropContext();
     }
@@ -211,24 +214,24 @@ void CuePlayer::Worker::service()
 void CuePlayer::Worker::startStream(Cue &cue, Clock::time_point now)
 {
     const pa_sample_spec format{PA_SAMPLE_S16NE, std::uint32_t(cue.playing.rate), std::uint8_t(cue.playing.channels)};
-    if (!pa_sample_spec_valid(&format))
+    if (!pulse->pa_sample_spec_valid(&format))
         return;
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_WAVEEX);
-    pa_proplist *props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
-    pa_proplist_sets(props, PA_PROP_EVENT_ID, cue.name.c_str());
-    cue.stream = pa_stream_new_with_proplist(context, cue.name.c_str(), &format, &map, props);
-    pa_proplist_free(props);
+    pulse->pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_WAVEEX);
+    pa_proplist *props = pulse->pa_proplist_new();
+    pulse->pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
+    pulse->pa_proplist_sets(props, PA_PROP_EVENT_ID, cue.name.c_str());
+    cue.stream = pulse->pa_stream_new_with_proplist(context, cue.name.c_str(), &format, &map, props);
+    pulse->pa_proplist_free(props);
     if (!cue.stream)
         return;
     pa_buffer_attr buffer;
     buffer.maxlength = std::uint32_t(-1);
-    buffer.tlength = std::uint32_t(pa_usec_to_bytes(kLatency, &format));
+    buffer.tlength = std::uint32_t(pulse->pa_usec_to_bytes(kLatency, &format));
     buffer.prebuf = std::uint32_t(-1);
     buffer.minreq = std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
-    if (pa_stream_connect_playback(cue.stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+    if (pulse->pa_stream_connect_playback(cue.stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
         stop(cue);
         return;
     }
@@ -239,7 +242,7 @@ void CuePlayer::Worker::startStream(Cue &cue, Clock::time_point now)
 
 void CuePlayer::Worker::serviceStream(Cue &cue, Clock::time_point now)
 {
-    const pa_stream_state_t state = pa_stream_get_state(cue.stream);
+    const pa_stream_state_t state = pulse->pa_stream_get_state(cue.stream);
     if (!PA_STREAM_IS_GOOD(state) || now > cue.deadline) {
         stop(cue);
         return;
@@ -254,11 +257,11 @@ void CuePlayer::Worker::serviceStream(Cue &cue, Clock::time_point now)
     }
     // Hands over as much as the server asks for; it asks again as it plays.
     const std::size_t frameBytes = sizeof(std::int16_t) * std::size_t(cue.playing.channels);
-    const std::size_t writable = pa_stream_writable_size(cue.stream);
+    const std::size_t writable = pulse->pa_stream_writable_size(cue.stream);
     const std::size_t left = (cue.playing.samples.size() - cue.written) * sizeof(std::int16_t);
     if (writable != std::size_t(-1) && left > 0) {
         const std::size_t bytes = std::min(writable, left) / frameBytes * frameBytes;
-        if (bytes > 0 && pa_stream_write(cue.stream, cue.playing.samples.data() + cue.written, bytes, nullptr, 0,
+        if (bytes > 0 && pulse->pa_stream_write(cue.stream, cue.playing.samples.data() + cue.written, bytes, nullptr, 0,
                                          PA_SEEK_RELATIVE) == 0)
             cue.written += bytes / sizeof(std::int16_t);
     }
@@ -266,10 +269,10 @@ void CuePlayer::Worker::serviceStream(Cue &cue, Clock::time_point now)
         return;
     if (!cue.drain) {
         // Draining also starts a sound shorter than the start-up buffer.
-        cue.drain = pa_stream_drain(cue.stream, nullptr, nullptr);
+        cue.drain = pulse->pa_stream_drain(cue.stream, nullptr, nullptr);
         if (!cue.drain)
             stop(cue);
-    } else if (pa_operation_get_state(cue.drain) != PA_OPERATION_RUNNING) {
+    } else if (pulse->pa_operation_get_state(cue.drain) != PA_OPERATION_RUNNING) {
         // Played out: nothing stays open on the server.
         stop(cue);
     }
@@ -278,14 +281,14 @@ void CuePlayer::Worker::serviceStream(Cue &cue, Clock::time_point now)
 void CuePlayer::Worker::stop(Cue &cue)
 {
     if (cue.drain) {
-        pa_operation_cancel(cue.drain);
-        pa_operation_unref(cue.drain);
+        pulse->pa_operation_cancel(cue.drain);
+        pulse->pa_operation_unref(cue.drain);
         cue.drain = nullptr;
     }
     if (cue.stream) {
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(cue.stream)))
-            pa_stream_disconnect(cue.stream);
-        pa_stream_unref(cue.stream);
+        if (PA_STREAM_IS_GOOD(pulse->pa_stream_get_state(cue.stream)))
+            pulse->pa_stream_disconnect(cue.stream);
+        pulse->pa_stream_unref(cue.stream);
         cue.stream = nullptr;
     }
     cue.playing = {};
@@ -297,17 +300,17 @@ void CuePlayer::Worker::connectIfDue(Clock::time_point now)
     if (context || now < nextAttempt)
         return;
     nextAttempt = now + kConnectInterval;
-    pa_proplist *props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Kestrovani Puzzle");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "kestrovani-puzzle");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "kestrovani-puzzle");
-    context = pa_context_new_with_proplist(pa_mainloop_get_api(loop), nullptr, props);
-    pa_proplist_free(props);
+    pa_proplist *props = pulse->pa_proplist_new();
+    pulse->pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Kestrovani Puzzle");
+    pulse->pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "kestrovani-puzzle");
+    pulse->pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "kestrovani-puzzle");
+    context = pulse->pa_context_new_with_proplist(pulse->pa_mainloop_get_api(loop), nullptr, props);
+    pulse->pa_proplist_free(props);
     if (!context)
         return;
     // Never starts a server of its own: the desktop's server, or silence.
     connectStarted = now;
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (pulse->pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         dropContext();
 }
 
@@ -317,8 +320,8 @@ void CuePlayer::Worker::dropContext()
         return;
     for (Cue &cue : cues)
         stop(cue);
-    pa_context_disconnect(context);
-    pa_context_unref(context);
+    pulse->pa_context_disconnect(context);
+    pulse->pa_context_unref(context);
     context = nullptr;
 }
 
@@ -326,7 +329,7 @@ int CuePlayer::Worker::timeoutUs(Clock::time_point now) const
 {
     std::optional<Clock::time_point> next;
     const auto consider = [&next](Clock::time_point t) { next = next ? std::min(*next, t) : t; };
-    if (context && pa_context_get_state(context) != PA_CONTEXT_READY)
+    if (context && pulse->pa_context_get_state(context) != PA_CONTEXT_READY)
         consider(connectStarted + kConnectTimeout);
     for (const Cue &cue : cues) {
         if (cue.waiting) {

@@ -1,7 +1,7 @@
 // Reading a cue's WAV file from disk into 16-bit samples, with libsndfile.
 #include "soundfile.h"
 
-#include <sndfile.h>
+#include "audiolibs.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,6 +102,9 @@ bool isWavContainer(int format)
 
 std::optional<DecodedSound> readSoundFile(const std::string &path)
 {
+    const SndfileLibrary *sndfile = sndfileLibrary();
+    if (!sndfile)
+        return std::nullopt;
     const std::optional<std::vector<unsigned char>> bytes = readRegularFile(path);
     if (!bytes)
         return std::nullopt;
@@ -109,7 +112,7 @@ std::optional<DecodedSound> readSoundFile(const std::string &path)
     MemoryFile memory{*bytes};
     SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
     SF_INFO info{};
-    SNDFILE *file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    SNDFILE *file = sndfile->sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!file)
         return std::nullopt;
 
@@ -126,7 +129,7 @@ std::optional<DecodedSound> readSoundFile(const std::string &path)
         std::vector<float> block(std::size_t(kBlock * info.channels));
         sf_count_t frames = 0;
         while (frames < maxFrames) {
-            const sf_count_t got = sf_readf_float(file, block.data(), std::min(kBlock, maxFrames - frames));
+            const sf_count_t got = sndfile->sf_readf_float(file, block.data(), std::min(kBlock, maxFrames - frames));
             if (got <= 0)
                 break;
             for (sf_count_t i = 0; i < got * info.channels; ++i) {
@@ -139,7 +142,7 @@ std::optional<DecodedSound> readSoundFile(const std::string &path)
         if (frames > 0)
             sound = std::move(decoded);
     }
-    sf_close(file);
+    sndfile->sf_close(file);
     return sound;
 }
 

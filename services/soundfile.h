@@ -22,8 +22,9 @@ struct DecodedSound {
 
 // The sound of the WAV file at `path` (any encoding libsndfile reads from a RIFF/WAVE or RF64
 // container), or nothing when it is missing, not a regular file, larger than
-// kMaxSoundFileBytes, not a WAV, or holds no samples. Never blocks on a pipe or a device that
-// stands in the file's place, and reads the file whole each call.
+// kMaxSoundFileBytes, not a WAV, or holds no samples, or when libsndfile is missing. Never
+// blocks on a pipe or a device that stands in the file's place, and reads the file whole each
+// call.
 std::optional<DecodedSound> readSoundFile(const std::string &path);
 
 } // namespace kp

@@ -81,6 +81,31 @@ private:
     QPushButton &button_;
 };
 
+// Watches a window for its first paint. The frame is on the screen once the paint has been
+// handled, so the work waits in the event queue until then.
+class FirstFrameWatch final : public QObject {
+public:
+    FirstFrameWatch(QWidget &window, std::function<void()> then)
+        : QObject(&window), window_(window), then_(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Paint) {
+            window_.removeEventFilter(this);
+            QMetaObject::invokeMethod(&window_, std::move(then_), Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget &window_;
+    std::function<void()> then_;
+};
+
 } // namespace
 
 void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
@@ -93,6 +118,11 @@ void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
     window.setAutoFillBackground(true);
     keepOffTaskBar(window);
     installAccessibility();
+}
+
+void afterFirstFrame(QWidget &window, std::function<void()> then)
+{
+    new FirstFrameWatch(window, std::move(then));
 }
 
 bool isPlainKey(const QKeyEvent &key)

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QtGlobal>
 
+#include <functional>
+
 class QEvent;
 class QKeyEvent;
 class QLabel;
@@ -19,6 +21,11 @@ namespace kp {
 // A top-level window of a fixed client size on a white background, with the given title-bar
 // buttons and no task-bar button.
 void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar);
+
+// Runs `then` once, as soon as `window` has drawn its first frame (never, if the window is
+// destroyed first). For what the player can't see in that frame, such as the window's icon:
+// left to then, it doesn't keep the window from appearing.
+void afterFirstFrame(QWidget &window, std::function<void()> then);
 
 // Whether `event`, sent to a window, may bring it a new device pixel ratio: the window shows,
 // moves to another screen, or its screen's ratio changes. Pictures are drawn for one ratio.

@@ -25,7 +25,6 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
 {
     setObjectName(QStringLiteral("pelk"));
     setWindowTitle(captions::kPuzzleCaption);
-    setWindowIcon(assets::windowIcon());
     setUpFixedWindow(*this, layout::kPuzzleClient,
                      Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -68,6 +67,10 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     for (QWidget *control : findChildren<QWidget *>())
         control->installEventFilter(this);
 
+    // Decoding the icon's many sizes and loading the cursor's image reader take longer than
+    // anything else the window builds; nobody sees either before the window is there.
+    afterFirstFrame(*this, [this] { finishLook(); });
+
     game_.attach(*this);
 }
 
@@ -86,9 +89,17 @@ void PuzzleWindow::loadPictures()
         Image1[k] = assets::tile(k, ratio);
     imgred = assets::blank(ratio);
     Image2->setPixmap(assets::logo(ratio));
-    Image2->setCursor(assets::handCursor(ratio));
+    if (lookFinished_)
+        Image2->setCursor(assets::handCursor(ratio));
     for (int cell = 0; cell < kCells; ++cell)
         showPicture(cell, game_.board().cells[cell].picture);
+}
+
+void PuzzleWindow::finishLook()
+{
+    lookFinished_ = true;
+    setWindowIcon(assets::windowIcon());
+    Image2->setCursor(assets::handCursor(picturesRatio_));
 }
 
 void PuzzleWindow::showPicture(int cell, Picture picture)

@@ -59,6 +59,8 @@ private:
     // Loads the pictures drawn for the window's device pixel ratio, unless they are already
     // drawn for it, and shows the board with them.
     void loadPictures();
+    // Puts on what the first frame doesn't show: the window's icon and the logo's hand cursor.
+    void finishLook();
 
     PuzzleGame &game_;
     EndProgram endProgram_;
@@ -75,6 +77,7 @@ private:
     std::array<QPixmap, 9> Image1;
     QPixmap imgred;
     qreal picturesRatio_ = 0;
+    bool lookFinished_ = false;
 };
 
 // Puts `window` in the middle of the screen it is on.

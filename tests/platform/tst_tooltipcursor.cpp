@@ -69,12 +69,11 @@ void ToolTipCursorTest::tipTakesTheCursorOfItsWidget()
 {
     QFETCH(QStringList, restsOn);
     WindowFixture f;
-    f.pelk.show();
+    QVERIFY(f.showFinished());
     QLabel plain(QStringLiteral("no cursor of its own"));
     plain.setObjectName(QStringLiteral("plain"));
     plain.setToolTip(QStringLiteral("a plain tip"));
     plain.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
     QVERIFY(QTest::qWaitForWindowExposed(&plain));
 
     auto *logo = f.pelk.findChild<QWidget *>(QStringLiteral("Image2"));

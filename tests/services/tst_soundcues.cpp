@@ -1,4 +1,6 @@
-// The sound cues: where the files are looked for, and which files are read and how they decode.
+// The sound cues: the sound libraries they load, where the files are looked for, and which
+// files are read and how they decode.
+#include "services/audiolibs.h"
 #include "services/soundcues.h"
 #include "services/soundfile.h"
 
@@ -61,6 +63,8 @@ class TestSoundCues : public QObject {
     Q_OBJECT
 
 private slots:
+    void loadsTheSoundLibraries_data();
+    void loadsTheSoundLibraries();
     void pathJoinsFolderAndFile_data();
     void pathJoinsFolderAndFile();
     void decodesWav_data();
@@ -199,6 +203,38 @@ void TestSoundCues::sizeLimitAndLengthCap()
 
     QVERIFY(writeFile(path, wav(1, 1, 8000, 8, QByteArray(int(kMaxSoundFileBytes) - header + 1, '\xc0'))));
     QVERIFY(!read(path));
+}
+
+void TestSoundCues::loadsTheSoundLibraries_data()
+{
+    // A library is taken whole or not at all: a file that loads but lacks a function the cues
+    // call would crash at the first sound.
+    QTest::addColumn<QByteArray>("pulseFile");
+    QTest::addColumn<QByteArray>("sndfileFile");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("installed") << QByteArray("libpulse.so.0") << QByteArray("libsndfile.so.1") << true;
+    QTest::newRow("missing") << QByteArray("libkp-no-such-library.so.0") << QByteArray("/nonexistent/libsndfile.so.1")
+                             << false;
+    QTest::newRow("without the functions") << QByteArray("libc.so.6") << QByteArray("libm.so.6") << false;
+}
+
+void TestSoundCues::loadsTheSoundLibraries()
+{
+    QFETCH(QByteArray, pulseFile);
+    QFETCH(QByteArray, sndfileFile);
+    QFETCH(bool, loads);
+    const std::unique_ptr<const PulseLibrary> pulse = loadPulseLibrary(pulseFile.constData());
+    const std::unique_ptr<const SndfileLibrary> sndfile = loadSndfileLibrary(sndfileFile.constData());
+    QCOMPARE(bool(pulse), loads);
+    QCOMPARE(bool(sndfile), loads);
+    if (loads) {
+        QVERIFY(pulse->pa_stream_write && pulse->pa_mainloop_new && pulse->pa_usec_to_bytes);
+        QVERIFY(sndfile->sf_open_virtual && sndfile->sf_readf_float && sndfile->sf_close);
+    }
+    // The ones the program uses are the system's, loaded once.
+    QVERIFY(pulseLibrary());
+    QCOMPARE(pulseLibrary(), pulseLibrary());
+    QVERIFY(sndfileLibrary());
 }
 
 QTEST_GUILESS_MAIN(TestSoundCues)

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QUrl>
+#include <QtTest>
 
 #include <memory>
 
@@ -46,6 +47,16 @@ struct WindowFixture {
                       }};
 
     WindowFixture() { pelk.Form_Load(); }
+
+    // Shows the puzzle window and waits until it has drawn its first frame and then put on
+    // its icon and the logo's hand cursor, as it does right after that frame.
+    bool showFinished()
+    {
+        pelk.show();
+        if (!QTest::qWaitForWindowExposed(&pelk))
+            return false;
+        return QTest::qWaitFor([this] { return !pelk.windowIcon().isNull(); });
+    }
 
     // The puzzle window's controls, found by their object names.
     QPushButton *restart() const { return control<QPushButton>(pelk, QStringLiteral("CmdRestart")); }

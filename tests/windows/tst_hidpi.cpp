@@ -60,8 +60,7 @@ void HiDpiTest::initTestCase()
 void HiDpiTest::puzzleWindowFollowsItsScreen()
 {
     WindowFixture f;
-    f.pelk.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    QVERIFY(f.showFinished());
     f.game.setBoard(Board::fromString(u"30412576_"));
     int moves = 0;
     for (const auto &[screen, ratio] : {std::pair{"two", 2.0}, {"fractional", 1.5}, {"one", 1.0}, {"two", 2.0}}) {

@@ -99,12 +99,13 @@ void PuzzleWindowTest::window()
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));  // else the window manager adds the rest
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!f.pelk.windowIcon().isNull());
     QVERIFY(f.pelk.autoFillBackground());
     QCOMPARE(f.pelk.palette().color(QPalette::Window), QColor(255, 255, 255));
 
-    f.pelk.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    // The icon is put on once the first frame is drawn, and it carries every size.
+    QVERIFY(f.pelk.windowIcon().isNull());
+    QVERIFY(f.showFinished());
+    QCOMPARE(f.pelk.windowIcon().availableSizes(), assets::windowIcon().availableSizes());
     // Below the buttons, right of the board, the window is plain white.
     const QImage shot = f.pelk.grab().toImage();
     QCOMPARE(shot.size(), QSize(319, 195));
@@ -235,6 +236,7 @@ void PuzzleWindowTest::cursors()
     QFETCH(QPoint, where);
     QFETCH(bool, hand);
     WindowFixture f;
+    QVERIFY(f.showFinished());
     QWidget *under = f.pelk.childAt(where);
     const QCursor cursor = (under ? under : &f.pelk)->cursor();
     if (hand) {

@@ -633,7 +633,12 @@ def build(out_dir):
     pictures += [LARGE_ICON_FILE.format(s) for s in LARGE_ICON_SIZES]
     qrc = ["<!DOCTYPE RCC>", "<!-- Written by tools/assets/make_assets.py. -->",
            '<RCC version="1.0">', '  <qresource prefix="%s">' % QRC_PREFIX]
-    qrc += ["    <file>%s</file>" % name for name in pictures]
+    # The 1x board pictures are stored as they are: the puzzle window reads them on every start,
+    # and unpacking them took a noticeable part of it. The rest stays packed, to keep the
+    # program small.
+    at_start = set([TILE_FILE.format(k) for k in range(GRID * GRID)] + [BLANK_FILE, LOGO_FILE])
+    qrc += ['    <file compression-algorithm="none">%s</file>' % name if name in at_start
+            else "    <file>%s</file>" % name for name in pictures]
     qrc += ["  </qresource>", "</RCC>", ""]
     files[QRC_FILE] = "\n".join(qrc).encode("ascii")
 
