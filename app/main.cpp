@@ -8,6 +8,7 @@
 #include "platform/steadyclock.h"
 #include "platform/tooltipcursor.h"
 #include "services/soundcues.h"
+#include "windows/controls.h"
 #include "windows/programend.h"
 #include "windows/puzzlewindow.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char *argv[])
     kp::SteadyClock clock;
     kp::QtEventPump events;
     kp::QtMessageBox messages;
-    kp::WavSoundCues sounds(kp::programFolder());
+    kp::WavSoundCues sounds(kp::programFolder(), kp::WavSoundCues::Start::Later);
     kp::PuzzleGame game({random, clock, events, messages, sounds});
 
     kp::PuzzleWindow pelk(game, kp::endProgramNow);
@@ -57,5 +58,8 @@ int main(int argc, char *argv[])
     // Asked for, the focus comes also from window managers that hold it back from windows kept
     // off the task bar (openbox), so the keys play from the start.
     pelk.activateWindow();
+    // The sound libraries load once the window is there; loaded beside its first frame, they
+    // held it back by a tenth. The welcome, asked for already, plays then.
+    kp::afterFirstFrame(pelk, [&sounds] { sounds.start(); });
     return QApplication::exec();
 }

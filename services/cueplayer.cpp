@@ -57,6 +57,7 @@ struct CuePlayer::Worker {
         Clock::time_point deadline;
     };
 
+    void start();
     void run();
     bool takeRequests();
     void play(Cue &cue, DecodedSound sound);
@@ -84,6 +85,7 @@ struct CuePlayer::Worker {
     std::vector<std::optional<std::string>> requested;
     bool quit = false;
     int wakeFd = -1;
+    bool started = false;  // the caller's: whether start() has run
 
     // The audio thread's own.
     const PulseLibrary *pulse = nullptr;
@@ -103,8 +105,13 @@ CuePlayer::Worker::Worker(std::vector<std::string> names)
     for (std::string &name : names)
         cues.push_back(Cue{std::move(name), {}, {}, {}, 0, nullptr, nullptr, false, {}});
     wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd < 0)
+}
+
+void CuePlayer::Worker::start()
+{
+    if (started || wakeFd < 0)
         return;
+    started = true;
     try {
         thread = std::thread([this] { run(); });
     } catch (const std::system_error &) {
@@ -347,9 +354,16 @@ int CuePlayer::Worker::timeoutUs(Clock::time_point now) const
     return int(std::clamp<std::int64_t>(us, 0, INT_MAX));
 }
 
-CuePlayer::CuePlayer(std::vector<std::string> cueNames)
+CuePlayer::CuePlayer(std::vector<std::string> cueNames, bool startNow)
     : worker_(std::make_unique<Worker>(std::move(cueNames)))
 {
+    if (startNow)
+        start();
+}
+
+void CuePlayer::start()
+{
+    worker_->start();
 }
 
 CuePlayer::~CuePlayer() = default;

@@ -14,11 +14,16 @@ namespace kp {
 // the file or the sound, and hears nothing when any of them fails.
 class CuePlayer {
 public:
-    // One cue for each name; the names label the streams on the server.
-    explicit CuePlayer(std::vector<std::string> cueNames);
+    // One cue for each name; the names label the streams on the server. The audio thread
+    // starts at once, or with `startNow` false only at start().
+    explicit CuePlayer(std::vector<std::string> cueNames, bool startNow = true);
     ~CuePlayer();  // stops what still plays and ends the audio thread
     CuePlayer(const CuePlayer &) = delete;
     CuePlayer &operator=(const CuePlayer &) = delete;
+
+    // Starts the audio thread, which loads the sound libraries and then plays what has been
+    // asked for meanwhile (the newest request of each cue). Later calls do nothing.
+    void start();
 
     // Plays the file at `path` as cue `cue`, cutting off that cue if it still sounds. A newer
     // request of the same cue replaces one the audio thread hasn't taken up yet.

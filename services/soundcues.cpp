@@ -25,14 +25,19 @@ std::string filePath(const QString &folder, const QString &fileName)
 
 } // namespace
 
-WavSoundCues::WavSoundCues(QString folder)
+WavSoundCues::WavSoundCues(QString folder, Start when)
     : welcomePath_(filePath(folder, kWelcomeSoundFile))
     , clickPath_(filePath(folder, kClickSoundFile))
-    , player_(std::make_unique<CuePlayer>(std::vector<std::string>{"welcome", "click"}))
+    , player_(std::make_unique<CuePlayer>(std::vector<std::string>{"welcome", "click"}, when == Start::Now))
 {
 }
 
 WavSoundCues::~WavSoundCues() = default;
+
+void WavSoundCues::start()
+{
+    player_->start();
+}
 
 void WavSoundCues::playWelcome()
 {

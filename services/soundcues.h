@@ -22,12 +22,18 @@ class CuePlayer;
 
 // Plays the two WAV files of `folder` through the sound server, on a thread of its own. Each
 // cue reads its file afresh, so a replaced file is heard next time. A missing or broken file,
-// or no sound server, plays nothing and says nothing; a server that comes up later is heard
-// from its first cue on.
+// no sound server or no sound libraries play nothing and say nothing; a server that comes up
+// later is heard from its first cue on.
 class WavSoundCues final : public SoundCues {
 public:
-    explicit WavSoundCues(QString folder);
+    // Start::Later keeps the audio thread, and the loading of the sound libraries, back until
+    // start(); the cues asked for meanwhile play then.
+    enum class Start { Now, Later };
+
+    explicit WavSoundCues(QString folder, Start when = Start::Now);
     ~WavSoundCues() override;
+
+    void start();
 
     // Both return at once, whatever the server or the file does.
     void playWelcome() override;

@@ -9,7 +9,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <utility>
 
 #ifdef KP_HAVE_XCB
 #include <xcb/xcb.h>
@@ -82,26 +86,38 @@ private:
 };
 
 // Watches a window for its first paint. The frame is on the screen once the paint has been
-// handled, so the work waits in the event queue until then.
+// handled, so the work waits in the event queue until then. A window that draws nothing at
+// first (shown minimised, or on another workspace) gets it all the same, a little later.
 class FirstFrameWatch final : public QObject {
 public:
     FirstFrameWatch(QWidget &window, std::function<void()> then)
         : QObject(&window), window_(window), then_(std::move(then))
     {
         window.installEventFilter(this);
+        QTimer::singleShot(kAtTheLatest, this, [this] { fire(); });
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == &window_ && event->type() == QEvent::Paint) {
             window_.removeEventFilter(this);
-            QMetaObject::invokeMethod(&window_, std::move(then_), Qt::QueuedConnection);
-            deleteLater();
+            QMetaObject::invokeMethod(this, [this] { fire(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    static constexpr std::chrono::milliseconds kAtTheLatest{1000};
+
+    void fire()
+    {
+        if (!then_)
+            return;
+        const std::function<void()> then = std::exchange(then_, nullptr);
+        deleteLater();
+        then();
+    }
+
     QWidget &window_;
     std::function<void()> then_;
 };

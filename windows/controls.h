@@ -22,9 +22,10 @@ namespace kp {
 // buttons and no task-bar button.
 void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar);
 
-// Runs `then` once, as soon as `window` has drawn its first frame (never, if the window is
-// destroyed first). For what the player can't see in that frame, such as the window's icon:
-// left to then, it doesn't keep the window from appearing.
+// Runs `then` once, as soon as `window` has drawn its first frame, or a second after the
+// call if it hasn't by then (never, if the window is destroyed first). For what the player
+// can't see in that frame, such as the window's icon: left to then, it doesn't keep the window
+// from appearing.
 void afterFirstFrame(QWidget &window, std::function<void()> then);
 
 // Whether `event`, sent to a window, may bring it a new device pixel ratio: the window shows,

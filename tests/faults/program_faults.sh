@@ -4,9 +4,9 @@
 #   program_faults.sh <kestrovani-puzzle>                 broken sound files, no sound server:
 #       for each fault, a copy of the program in a folder of its own with the fault in place
 #       of its WAV files
-#   program_faults.sh <kestrovani-puzzle> frozen-server   a private sound server that stops
-#       answering in mid-game: the board goes on answering, and once the server answers
-#       again the next click is heard
+#   program_faults.sh <kestrovani-puzzle> frozen-server   a private sound server: the welcome
+#       is heard at the start; then the server stops answering in mid-game: the board goes
+#       on answering, and once the server answers again the next click is heard
 set -u
 program=$1
 mode=${2:-faults}
@@ -69,7 +69,19 @@ if [ "$mode" = frozen-server ]; then
   kp_sound_setup
   kp_sound_server_start || exit 1
   kp_record_start || exit 1
+  # Waits up to 5 s for a sound heard since mark $1; else fails with $2.
+  wait_heard() {
+    local deadline=$((SECONDS + 5))
+    until [ "$(kp_heard_since "$1" | wc -l)" -ge 1 ]; do
+      [ "$SECONDS" -lt "$deadline" ] || fail "$2"
+      sleep 0.1
+    done
+  }
+  mark=$(kp_heard_mark)
   start_program "$program"
+  # The sound libraries load only once the window is up; the welcome still plays.
+  wait_heard "$mark" "the welcome was not heard"
+  echo "ok: the welcome is heard once the window is up"
   click_cell 7
   wait_for_blank 7 5 "the first click moved nothing"
 
@@ -88,11 +100,7 @@ if [ "$mode" = frozen-server ]; then
   mark=$(kp_heard_mark)
   click_cell 8
   wait_for_blank 8 3 "the click after the freeze moved nothing"
-  deadline=$((SECONDS + 5))
-  until [ "$(kp_heard_since "$mark" | wc -l)" -ge 1 ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the click after the freeze was not heard"
-    sleep 0.1
-  done
+  wait_heard "$mark" "the click after the freeze was not heard"
   echo "ok: the sound server answers again and the next click is heard"
   end_program
   echo "ok: ended with status 0, nothing printed"

@@ -7,6 +7,7 @@
 #include "platform/qtmessagebox.h"
 #include "platform/steadyclock.h"
 #include "services/weblinks.h"
+#include "windows/controls.h"
 #include "windows/imagecontrol.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ private slots:
     void cursors_data();
     void cursors();
     void labelBeforeFirstShow();
+    void afterFirstFrame_data();
+    void afterFirstFrame();
     void cellsShowTheirPictures();
     void cellPictureUnscaledInsideBorder();
     void clicksOnCells_data();
@@ -247,6 +250,39 @@ void PuzzleWindowTest::cursors()
     } else {
         QCOMPARE(cursor.shape(), Qt::ArrowCursor);
     }
+}
+
+void PuzzleWindowTest::afterFirstFrame_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("shown") << QStringLiteral("shown");
+    QTest::newRow("never shown: a second later") << QStringLiteral("hidden");
+    QTest::newRow("destroyed first: never") << QStringLiteral("destroyed");
+}
+
+void PuzzleWindowTest::afterFirstFrame()
+{
+    QFETCH(QString, window);
+    auto widget = std::make_unique<QWidget>();
+    int runs = 0;
+    kp::afterFirstFrame(*widget, [&runs] { ++runs; });
+    QCOMPARE(runs, 0);
+    if (window == u"shown") {
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 500);
+    } else if (window == u"hidden") {
+        QTest::qWait(200);
+        QCOMPARE(runs, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+    } else {
+        widget.reset();
+    }
+    // Once at most, whatever comes later: more frames, the second gone by.
+    if (widget)
+        widget->update();
+    QTest::qWait(1300);
+    QCOMPARE(runs, window == u"destroyed" ? 0 : 1);
 }
 
 void PuzzleWindowTest::labelBeforeFirstShow()

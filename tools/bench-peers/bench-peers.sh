@@ -13,7 +13,9 @@
 #   --runs N         start-up runs per program, median taken (default 9, at least 7)
 #   --program PATH   our executable (default: build/default/bin/kestrovani-puzzle, built first)
 #
-# Figures: start to the first mapped window (median of N runs, one warm-up run first); idle
+# Figures: start to the first window mapped, and to the first frame drawn into it (medians of N
+# runs, one warm-up run first; a window is mapped before it is painted, and a program that
+# measures its texts only when it first paints maps sooner, but shows nothing sooner); idle
 # VmRSS and VmHWM from /proc 3 s after the window appeared; CPU while idle for 5 s (% of one
 # core, from /proc/PID/stat); CPU during our two-second win pause (the real window, solved by
 # bench_winpause); stripped size of the executable; shared libraries mapped at idle; wakeups
@@ -36,7 +38,7 @@ while [ $# -gt 0 ]; do
     --install-peers) install_peers=1 ;;
     --runs) runs=$2; shift ;;
     --program) program=$2; shift ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -50,6 +52,8 @@ for tool in Xvfb gcc cmake strip dbus-run-session pulseaudio pactl; do
     { echo "$tool is missing (apt-get install xvfb gcc cmake binutils dbus pulseaudio pulseaudio-utils)" >&2; exit 1; }
 done
 [ -f /usr/include/X11/Xlib.h ] || { echo "Xlib headers are missing (apt-get install libx11-dev)" >&2; exit 1; }
+[ -f /usr/include/X11/extensions/Xdamage.h ] ||
+  { echo "XDamage headers are missing (apt-get install libxdamage-dev)" >&2; exit 1; }
 
 if [ "$install_peers" = 1 ]; then
   say "installing the peers"
@@ -75,7 +79,7 @@ kp_build default kestrovani-puzzle bench_winpause bench_bare_window >/dev/null
 [ -n "$program" ] || program=$root/build/default/bin/kestrovani-puzzle
 winpause=$root/build/default/bin/bench_winpause
 bare=$root/build/default/bin/bench_bare_window
-gcc -O2 -Wall "$here/firstmap.c" -o "$work/firstmap" -lX11
+gcc -O2 -Wall "$here/firstwindow.c" -o "$work/firstwindow" -lX11 -lXdamage
 
 # The programs, by name: ours first, then the peers that are installed.
 names=(ours bare-window)
@@ -125,13 +129,14 @@ declare -A figure
 for i in "${!names[@]}"; do
   name=${names[$i]} cmd=${commands[$i]}
   say "$name: $cmd"
-  times=()
+  maps=() frames=()
   for run in $(seq 0 "$runs"); do  # run 0 warms the caches and is not counted
-    read -r pid ms < <("$work/firstmap" 30 "$cmd") || { echo "$name: no window" >&2; exit 1; }
-    [ "$run" -gt 0 ] && times+=("$ms")
+    read -r pid map_ms frame_ms < <("$work/firstwindow" 30 "$cmd") || { echo "$name: no window" >&2; exit 1; }
+    [ "$run" -gt 0 ] && { maps+=("$map_ms"); frames+=("$frame_ms"); }
     if [ "$run" -lt "$runs" ]; then stop "$pid"; fi
   done
-  figure[$name,start]=$(printf '%s\n' "${times[@]}" | median)
+  figure[$name,map]=$(printf '%s\n' "${maps[@]}" | median)
+  figure[$name,frame]=$(printf '%s\n' "${frames[@]}" | median)
   # The last run stays up: let it settle, then take its memory, idle CPU and libraries.
   sleep 3
   figure[$name,rss]=$(status_kib "$pid" VmRSS)
@@ -149,7 +154,8 @@ say "ours: the win pause, in the real window"
 figure[ours,pause]=$("$winpause" 5 2>/dev/null | awk '/^winpause_cpu_percent/ {print $2}')
 
 # The table: one row a figure, ours first, each peer with its ratio to ours.
-rows=(start "start to first window, ms (median of $runs)"
+rows=(map "start to first window mapped, ms (median of $runs)"
+      frame "start to first frame drawn, ms (median of $runs)"
       rss "idle VmRSS, KiB" hwm "idle VmHWM, KiB"
       idle "CPU while idle 5 s, % of a core" wakeups "wakeups while idle, per s (10 s)" pause "CPU in the 2 s win pause, % of a core"
       size "executable, stripped, KiB" libs "shared libraries loaded")
@@ -168,6 +174,8 @@ rows=(start "start to first window, ms (median of $runs)"
     done
     printf '\n'
   done
-  awk -v a="${figure[ours,start]}" -v b="${figure[bare-window,start]}" \
-    'BEGIN { if (b + 0 > 0) printf "start of ours against the bare window: %.2fx\n", a / b }'
+  for key in map frame; do
+    awk -v a="${figure[ours,$key]}" -v b="${figure[bare-window,$key]}" -v k="$key" \
+      'BEGIN { if (b + 0 > 0) printf "start of ours against the bare window, to the first %s: %.2fx\n", k, a / b }'
+  done
 }
