@@ -1,4 +1,4 @@
-// The sound libraries, loaded when the first sound is wanted rather than with the program.
+// The sound libraries, loaded by the audio thread rather than with the program.
 #include "audiolibs.h"
 
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
-// The sound libraries, libpulse and libsndfile, loaded when the first sound is wanted rather
-// than with the program: loading them and the libraries they bring takes a good part of the
-// program's start, and the audio thread can do it while the window is being built. Without
-// them the game plays on in silence.
+// The sound libraries, libpulse and libsndfile, loaded by the audio thread rather than with
+// the program: loading them and the libraries they bring took a good part of the program's
+// start, and the audio thread starts once the window is up. Without them the game plays on
+// in silence.
 #pragma once
 
 #include <pulse/pulseaudio.h>
