@@ -85,7 +85,6 @@ struct CuePlayer::Worker {
     std::vector<std::optional<std::string>> requested;
     bool quit = false;
     int wakeFd = -1;
-    bool started = false;  // the caller's: whether start() has run
 
     // The audio thread's own.
     const PulseLibrary *pulse = nullptr;
@@ -95,6 +94,8 @@ struct CuePlayer::Worker {
     Clock::time_point connectStarted;
     Clock::time_point nextAttempt;
     std::vector<Cue> cues;
+
+    // The caller's: the audio thread itself, once start() has run.
     std::thread thread;
 };
 
@@ -109,9 +110,8 @@ CuePlayer::Worker::Worker(std::vector<std::string> names)
 
 void CuePlayer::Worker::start()
 {
-    if (started || wakeFd < 0)
+    if (thread.joinable() || wakeFd < 0)
         return;
-    started = true;
     try {
         thread = std::thread([this] { run(); });
     } catch (const std::system_error &) {

@@ -22,7 +22,7 @@ public:
     CuePlayer &operator=(const CuePlayer &) = delete;
 
     // Starts the audio thread, which loads the sound libraries and then plays what has been
-    // asked for meanwhile (the newest request of each cue). Later calls do nothing.
+    // asked for meanwhile (the newest request of each cue). Calls once it runs do nothing.
     void start();
 
     // Plays the file at `path` as cue `cue`, cutting off that cue if it still sounds. A newer
