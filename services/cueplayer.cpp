@@ -65,6 +65,7 @@ struct CuePlayer::Worker {
     void serviceStream(Cue &cue, Clock::time_point now);
     void startStream(Cue &cue, Clock::time_point now);
     void stop(Cue &cue);
+    void closeWhenSetUp();
     void connectIfDue(Clock::time_point now);
     void dropContext();
     int timeoutUs(Clock::time_point now) const;
@@ -94,6 +95,9 @@ struct CuePlayer::Worker {
     Clock::time_point connectStarted;
     Clock::time_point nextAttempt;
     std::vector<Cue> cues;
+    // Streams cut off while the server was still setting them up: the library can't close a
+    // stream the server hasn't answered for yet, so each is closed once the answer comes.
+    std::vector<pa_stream *> closing;
 
     // The caller's: the audio thread itself, once start() has run.
     std::thread thread;
@@ -198,6 +202,7 @@ void CuePlayer::Worker::play(Cue &cue, DecodedSound sound)
 void CuePlayer::Worker::service()
 {
     const Clock::time_point now = Clock::now();
+    closeWhenSetUp();
     if (context) {
         const pa_context_state_t state = pulse->pa_context_get_state(context);
         if (!PA_CONTEXT_IS_GOOD(state) || (state != PA_CONTEXT_READY && now - connectStarted > kConnectTimeout))
@@ -293,13 +298,30 @@ void CuePlayer::Worker::stop(Cue &cue)
         cue.drain = nullptr;
     }
     if (cue.stream) {
-        if (PA_STREAM_IS_GOOD(pulse->pa_stream_get_state(cue.stream)))
-            pulse->pa_stream_disconnect(cue.stream);
-        pulse->pa_stream_unref(cue.stream);
+        if (pulse->pa_stream_get_state(cue.stream) == PA_STREAM_CREATING) {
+            closing.push_back(cue.stream);
+        } else {
+            if (PA_STREAM_IS_GOOD(pulse->pa_stream_get_state(cue.stream)))
+                pulse->pa_stream_disconnect(cue.stream);
+            pulse->pa_stream_unref(cue.stream);
+        }
         cue.stream = nullptr;
     }
     cue.playing = {};
     cue.written = 0;
+}
+
+void CuePlayer::Worker::closeWhenSetUp()
+{
+    std::erase_if(closing, [this](pa_stream *stream) {
+        const pa_stream_state_t state = pulse->pa_stream_get_state(stream);
+        if (state == PA_STREAM_CREATING)
+            return false;
+        if (state == PA_STREAM_READY)
+            pulse->pa_stream_disconnect(stream);
+        pulse->pa_stream_unref(stream);
+        return true;
+    });
 }
 
 void CuePlayer::Worker::connectIfDue(Clock::time_point now)
@@ -327,6 +349,10 @@ void CuePlayer::Worker::dropContext()
         return;
     for (Cue &cue : cues)
         stop(cue);
+    // Disconnecting the context ends its streams, those still being set up included.
+    for (pa_stream *stream : closing)
+        pulse->pa_stream_unref(stream);
+    closing.clear();
     pulse->pa_context_disconnect(context);
     pulse->pa_context_unref(context);
     context = nullptr;

@@ -21,8 +21,11 @@ kp_sound_setup
 
 failures=0
 failed() { echo "FAIL: $*"; failures=$((failures + 1)); }
-expect() {  # <case> <letters expected> <letters heard>
-  if [ "$3" = "$2" ]; then echo "ok: $1: heard ${3:-nothing}"; else failed "$1: expected ${2:-nothing}, heard ${3:-nothing}"; fi
+# The sounds heard since a mark, as letters:  expect <case> <letters expected> <mark>
+expect() {
+  local heard; heard=$(kp_heard_letters "$3")
+  if [ "$heard" = "$2" ]; then echo "ok: $1: heard ${heard:-nothing}"
+  else failed "$1: expected ${2:-nothing}, heard ${heard:-nothing} ($(kp_heard_described "$3"))"; fi
 }
 
 # playcue in the background on a folder, fed through `cue <command>`; cue_end closes its input
@@ -54,6 +57,12 @@ cue_end() {
   local us; us=$(awk '/^longest request/ {print $3}' "$work/playcue.out")
   # Only a request that waited on the server or the file would take this long.
   [ -n "$us" ] && [ "$us" -lt 200000 ] || failed "$1: a request took ${us:-?} us"
+}
+
+# Nothing stays open on the server once the cues have played:  expect_closed <case> <pid>
+expect_closed() {
+  local left; left=$(kp_streams_left "$2")
+  [ "$left" -eq 0 ] && echo "ok: $1: no stream left open" || failed "$1: $left streams left open"
 }
 
 # Waits up to 3 s until $2 sounds are heard since mark $1, then for the last one to end.
@@ -110,7 +119,7 @@ while IFS='|' read -r name options; do
   cue_start "$folder"
   cue click; cue sleep 700
   cue_end "$name"
-  expect "$name" L "$(kp_heard_letters "$mark")"
+  expect "$name" L "$mark"
 done <<'EOF'
 unsigned 8-bit, 8 kHz mono|-r 8000 -c 1 -e unsigned-integer -b 8
 signed 16-bit, 11.025 kHz stereo|-r 11025 -c 2 -e signed-integer -b 16
@@ -137,7 +146,7 @@ cue click; cue welcome; heard_count "$mark" 3
 cp "$tones/loud.wav" "$folder/klak.wav"
 cue click; heard_count "$mark" 4
 cue_end "replaced file"
-expect "replaced file: loud, swapped for quiet, broken beside the welcome, loud again" LQML "$(kp_heard_letters "$mark")"
+expect "replaced file: loud, swapped for quiet, broken beside the welcome, loud again" LQML "$mark"
 
 # A server that starts after the game, and one that restarts three times: the first cue after
 # it is up is heard.
@@ -153,7 +162,7 @@ for round in late "restart 1" "restart 2" "restart 3"; do
   kp_record_start 3>&- || exit 1
   mark=$(kp_heard_mark)
   cue click; heard_count "$mark" 1
-  expect "server $round: the first click after it is up" L "$(kp_heard_letters "$mark")"
+  expect "server $round: the first click after it is up" L "$mark"
 done
 cue_end "late and restarted server"
 
@@ -170,10 +179,11 @@ for _ in 1 2 3; do cue click; cue welcome; cue sleep 300; done
 sleep 3.5
 kp_sound_server_thaw
 sleep 1
-expect "frozen server: cues asked for during the freeze" "" "$(kp_heard_letters "$mark")"
+expect "frozen server: cues asked for during the freeze" "" "$mark"
 mark=$(kp_heard_mark)
 cue click; heard_count "$mark" 1
-expect "frozen server: the first click after it answers again" L "$(kp_heard_letters "$mark")"
+expect "frozen server: the first click after it answers again" L "$mark"
+expect_closed "frozen server: once it answers again" "$cue_pid"
 kp_sound_server_freeze
 cue welcome; cue click
 cue_end "frozen server, cues ended during a freeze"

@@ -52,6 +52,18 @@ kp_sound_server_stop() {
   sound_server_pid=
 }
 
+# Waits up to 2 s until process $1 has no stream left open on the server; says how many it
+# still has (0 when none).
+kp_streams_left() {
+  local i n
+  for i in $(seq 20); do
+    n=$(pactl list sink-inputs 2>/dev/null | grep -c "application.process.id = \"$1\"")
+    [ "$n" -eq 0 ] && break
+    sleep 0.1
+  done
+  echo "$n"
+}
+
 # Stops and starts the server answering: the process stays, its socket stays open.
 kp_sound_server_freeze() { kill -STOP "$sound_server_pid"; }
 kp_sound_server_thaw() { kill -CONT "$sound_server_pid"; }
@@ -70,23 +82,32 @@ kp_record_start() {
 # A mark in the recording: where what is heard from now on begins.
 kp_heard_mark() { local size; size=$(stat -c %s "$work/heard.raw"); echo $((size / 2 * 2)); }
 
-# The separate sounds heard since a mark, one line each with its peak sample: a sound is a
-# loud 10 ms stretch (a sample of 1000 or more) after at least 50 ms of quiet.
+# The separate sounds heard since a mark, one line each: its peak sample and where it begins
+# (ms after the mark). A sound is a loud 10 ms stretch (a sample of 1000 or more) after at
+# least 50 ms of quiet.
 kp_heard_since() {
   tail -c +$(($1 + 1)) "$work/heard.raw" | od -An -td2 -v -w2 | awk '
     BEGIN { quiet = 5 }
     { v = $1 < 0 ? -$1 : $1; if (v > loud) loud = v }
     NR % 441 == 0 {
-      if (loud >= 1000) { if (quiet >= 5) { if (n) print peak; n++; peak = 0 } if (loud > peak) peak = loud; quiet = 0 }
-      else quiet++
+      if (loud >= 1000) {
+        if (quiet >= 5) { if (n) print peak, at; n++; peak = 0; at = int((NR - 441) / 44.1) }
+        if (loud > peak) peak = loud; quiet = 0
+      } else quiet++
       loud = 0
     }
-    END { if (n) print peak }'
+    END { if (n) print peak, at }'
 }
 
 # The sounds since a mark as letters, by loudness: L (12000 and up), M (5000 and up), Q.
 kp_heard_letters() {
   kp_heard_since "$1" | awk '{ printf("%s", $1 >= 12000 ? "L" : $1 >= 5000 ? "M" : "Q") } END { print "" }'
+}
+
+# The same with where each sound begins, for a failure's message: "L at 10 ms, Q at 320 ms".
+kp_heard_described() {
+  kp_heard_since "$1" | awk '{ printf("%s%s at %d ms", NR > 1 ? ", " : "", $1 >= 12000 ? "L" : $1 >= 5000 ? "M" : "Q", $2) }
+    END { print "" }'
 }
 
 # A 0.1 s tone of the given peak (0 to 1) in $1, written with sox's output options that follow
