@@ -37,6 +37,10 @@ constexpr auto kStartTimeout = 2s;
 constexpr auto kDrainGrace = 3s;
 // Short buffering, so that a cue starts as soon as its first samples arrive.
 constexpr pa_usec_t kLatency = 40 * PA_USEC_PER_MSEC;
+// The first write hands over up to this much, more than the server asks for: all of a usual
+// cue (seconds of sound), so that it plays through even when this thread is held up on a busy
+// machine. Well within the buffer any server grants a stream.
+constexpr std::size_t kFirstWriteBytes = 1024 * 1024;
 
 } // namespace
 
@@ -267,11 +271,14 @@ void CuePlayer::Worker::serviceStream(Cue &cue, Clock::time_point now)
             std::int64_t(cue.playing.frames()) * 1000000 / cue.playing.rate);
         cue.deadline = now + length + kDrainGrace;
     }
-    // Hands over as much as the server asks for; it asks again as it plays.
+    // Hands over the sound at once, or the first part of a long one; the rest goes as the
+    // server asks for it.
     const std::size_t frameBytes = sizeof(std::int16_t) * std::size_t(cue.playing.channels);
-    const std::size_t writable = pulse->pa_stream_writable_size(cue.stream);
+    std::size_t writable = pulse->pa_stream_writable_size(cue.stream);
     const std::size_t left = (cue.playing.samples.size() - cue.written) * sizeof(std::int16_t);
     if (writable != std::size_t(-1) && left > 0) {
+        if (cue.written == 0)
+            writable = std::max(writable, kFirstWriteBytes);
         const std::size_t bytes = std::min(writable, left) / frameBytes * frameBytes;
         if (bytes > 0 && pulse->pa_stream_write(cue.stream, cue.playing.samples.data() + cue.written, bytes, nullptr, 0,
                                          PA_SEEK_RELATIVE) == 0)

@@ -65,14 +65,15 @@ expect_closed() {
   [ "$left" -eq 0 ] && echo "ok: $1: no stream left open" || failed "$1: $left streams left open"
 }
 
-# Waits up to 3 s until $2 sounds are heard since mark $1, then for the last one to end.
-heard_count() {
+# Waits up to 3 s until $2 sounds are heard since mark $1.
+wait_heard() {
   local deadline=$((SECONDS + 3))
   until [ "$(kp_heard_since "$1" | wc -l)" -ge "$2" ]; do
-    [ "$SECONDS" -lt "$deadline" ] && sleep 0.05 || return
+    [ "$SECONDS" -lt "$deadline" ] && sleep 0.02 || return
   done
-  sleep 0.3
 }
+# The same, then waits for the last one to end.
+heard_count() { wait_heard "$@"; sleep 0.3; }
 
 # Test tones, told apart by their loudness: L, M and Q (see kp_heard_letters).
 tones=$work/tones
@@ -147,6 +148,21 @@ cp "$tones/loud.wav" "$folder/klak.wav"
 cue click; heard_count "$mark" 4
 cue_end "replaced file"
 expect "replaced file: loud, swapped for quiet, broken beside the welcome, loud again" LQML "$mark"
+
+# A cue plays through even when the game is held up while it sounds: a busy machine must not
+# break it in two.
+cue_folder held loud
+sox -n -r 44100 -c 1 -b 16 "$folder/klak.wav" synth 1.5 sine 660 vol 0.6
+mark=$(kp_heard_mark)
+cue_start "$folder"
+cue click
+wait_heard "$mark" 1
+kill -STOP "$cue_pid"
+sleep 2
+kill -CONT "$cue_pid"
+sleep 0.3
+cue_end "held up"
+expect "held up while a long cue sounds" L "$mark"
 
 # A server that starts after the game, and one that restarts three times: the first cue after
 # it is up is heard.
