@@ -69,7 +69,7 @@ struct CuePlayer::Worker {
     void serviceStream(Cue &cue, Clock::time_point now);
     void startStream(Cue &cue, Clock::time_point now);
     void stop(Cue &cue);
-    void closeWhenSetUp();
+    void closeStreams();
     void connectIfDue(Clock::time_point now);
     void dropContext();
     int timeoutUs(Clock::time_point now) const;
@@ -99,8 +99,8 @@ struct CuePlayer::Worker {
     Clock::time_point connectStarted;
     Clock::time_point nextAttempt;
     std::vector<Cue> cues;
-    // Streams cut off while the server was still setting them up: the library can't close a
-    // stream the server hasn't answered for yet, so each is closed once the answer comes.
+    // Streams done with. The library can't close a stream the server is still setting up, so
+    // such a stream waits here until the server answers.
     std::vector<pa_stream *> closing;
 
     // The caller's: the audio thread itself, once start() has run.
@@ -206,7 +206,7 @@ void CuePlayer::Worker::play(Cue &cue, DecodedSound sound)
 void CuePlayer::Worker::service()
 {
     const Clock::time_point now = Clock::now();
-    closeWhenSetUp();
+    closeStreams();
     if (context) {
         const pa_context_state_t state = pulse->pa_context_get_state(context);
         if (!PA_CONTEXT_IS_GOOD(state) || (state != PA_CONTEXT_READY && now - connectStarted > kConnectTimeout))
@@ -305,20 +305,15 @@ void CuePlayer::Worker::stop(Cue &cue)
         cue.drain = nullptr;
     }
     if (cue.stream) {
-        if (pulse->pa_stream_get_state(cue.stream) == PA_STREAM_CREATING) {
-            closing.push_back(cue.stream);
-        } else {
-            if (PA_STREAM_IS_GOOD(pulse->pa_stream_get_state(cue.stream)))
-                pulse->pa_stream_disconnect(cue.stream);
-            pulse->pa_stream_unref(cue.stream);
-        }
+        closing.push_back(cue.stream);
         cue.stream = nullptr;
+        closeStreams();
     }
     cue.playing = {};
     cue.written = 0;
 }
 
-void CuePlayer::Worker::closeWhenSetUp()
+void CuePlayer::Worker::closeStreams()
 {
     std::erase_if(closing, [this](pa_stream *stream) {
         const pa_stream_state_t state = pulse->pa_stream_get_state(stream);
