@@ -69,18 +69,10 @@ if [ "$mode" = frozen-server ]; then
   kp_sound_setup
   kp_sound_server_start || exit 1
   kp_record_start || exit 1
-  # Waits up to 5 s for a sound heard since mark $1; else fails with $2.
-  wait_heard() {
-    local deadline=$((SECONDS + 5))
-    until [ "$(kp_heard_since "$1" | wc -l)" -ge 1 ]; do
-      [ "$SECONDS" -lt "$deadline" ] || fail "$2"
-      sleep 0.1
-    done
-  }
   mark=$(kp_heard_mark)
   start_program "$program"
   # The sound libraries load only once the window is up; the welcome still plays.
-  wait_heard "$mark" "the welcome was not heard"
+  kp_wait_heard "$mark" 1 5 || fail "the welcome was not heard"
   echo "ok: the welcome is heard once the window is up"
   click_cell 7
   wait_for_blank 7 5 "the first click moved nothing"
@@ -100,7 +92,7 @@ if [ "$mode" = frozen-server ]; then
   mark=$(kp_heard_mark)
   click_cell 8
   wait_for_blank 8 3 "the click after the freeze moved nothing"
-  wait_heard "$mark" "the click after the freeze was not heard"
+  kp_wait_heard "$mark" 1 5 || fail "the click after the freeze was not heard"
   echo "ok: the sound server answers again and the next click is heard"
   end_program
   echo "ok: ended with status 0, nothing printed"

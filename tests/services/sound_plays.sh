@@ -65,15 +65,8 @@ expect_closed() {
   [ "$left" -eq 0 ] && echo "ok: $1: no stream left open" || failed "$1: $left streams left open"
 }
 
-# Waits up to 3 s until $2 sounds are heard since mark $1.
-wait_heard() {
-  local deadline=$((SECONDS + 3))
-  until [ "$(kp_heard_since "$1" | wc -l)" -ge "$2" ]; do
-    [ "$SECONDS" -lt "$deadline" ] && sleep 0.02 || return
-  done
-}
-# The same, then waits for the last one to end.
-heard_count() { wait_heard "$@"; sleep 0.3; }
+# Waits up to 3 s until $2 sounds are heard since mark $1, then for the last one to end.
+heard_count() { kp_wait_heard "$1" "$2" 3; sleep 0.3; }
 
 # Test tones, told apart by their loudness: L, M and Q (see kp_heard_letters).
 tones=$work/tones
@@ -156,7 +149,7 @@ sox -n -r 44100 -c 1 -b 16 "$folder/klak.wav" synth 1.5 sine 660 vol 0.6
 mark=$(kp_heard_mark)
 cue_start "$folder"
 cue click
-wait_heard "$mark" 1
+kp_wait_heard "$mark" 1 3
 kill -STOP "$cue_pid"
 sleep 2
 kill -CONT "$cue_pid"

@@ -99,6 +99,16 @@ kp_heard_since() {
     END { if (n) print peak, at }'
 }
 
+# Waits until <count> sounds are heard since <mark>, for up to <seconds>; fails if they are not.
+#   kp_wait_heard <mark> <count> <seconds>
+kp_wait_heard() {
+  local deadline=$((SECONDS + $3))
+  until [ "$(kp_heard_since "$1" | wc -l)" -ge "$2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.02
+  done
+}
+
 # The sounds since a mark as letters, by loudness: L (12000 and up), M (5000 and up), Q.
 kp_heard_letters() {
   kp_heard_since "$1" | awk '{ printf("%s", $1 >= 12000 ? "L" : $1 >= 5000 ? "M" : "Q") } END { print "" }'
