@@ -6,11 +6,11 @@
 #include "platform/qteventpump.h"
 #include "platform/qtmessagebox.h"
 #include "platform/steadyclock.h"
-#include "platform/tooltipcursor.h"
 #include "services/soundcues.h"
 #include "windows/controls.h"
 #include "windows/programend.h"
 #include "windows/puzzlewindow.h"
+#include "windows/tooltipcursor.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

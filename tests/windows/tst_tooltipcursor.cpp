@@ -1,6 +1,6 @@
 // The cursor under a tool tip: the tip window carries the cursor of the widget it describes.
-#include "platform/tooltipcursor.h"
-#include "tests/windows/fixture.h"
+#include "fixture.h"
+#include "windows/tooltipcursor.h"
 
 #include <QApplication>
 #include <QHelpEvent>
