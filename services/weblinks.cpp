@@ -1,4 +1,4 @@
-// The two web links (the club's site, the author's home page) and the name the credit gives.
+// The two web links: the club's site and the author's home page.
 #include "weblinks.h"
 
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/ports.h"
-#include "services/weblinks.h"
+#include "projectinfo.h"
 
 #include <QString>
 
@@ -24,10 +24,11 @@ inline const QString kLogoToolTip = QStringLiteral("Visit the official web site"
 // What a screen reader calls the logo: it is a link, so its name says where it leads.
 inline const QString kLogoName = QStringLiteral("Official web site of Kestrovani");
 
-inline QString credit() { return QStringLiteral("Written By ") + kAuthorName; }
+inline QString credit() { return QStringLiteral("Written By ") + QString::fromUtf8(project::kAuthor); }
 inline QString creditToolTip()
 {
-    return QStringLiteral("visit ") + kAuthorName.toLower() + QStringLiteral(" web site ") + kAuthorHomeAddress;
+    return QStringLiteral("visit ") + QString::fromUtf8(project::kAuthor).toLower() + QStringLiteral(" web site ") +
+           QString::fromLatin1(project::kAuthorHomePage);
 }
 
 // What a screen reader calls board cell `cell` (0-8, reading order) showing `picture`: its

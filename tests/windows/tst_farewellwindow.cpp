@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include "assets/catalogue.h"
+#include "projectinfo.h"
 #include "services/weblinks.h"
 #include "windows/imagecontrol.h"
 
@@ -139,9 +140,10 @@ void FarewellWindowTest::fontsAndColours()
 void FarewellWindowTest::credit()
 {
     FarewellFixture f;
-    QCOMPARE(f.credit()->text(), QStringLiteral("Written By ") + kAuthorName);
+    const QString author = QString::fromUtf8(project::kAuthor);
+    QCOMPARE(f.credit()->text(), QStringLiteral("Written By ") + author);
     QCOMPARE(f.credit()->toolTip(),
-             QStringLiteral("visit ") + kAuthorName.toLower() + QStringLiteral(" web site ") + kAuthorHomeAddress);
+             QStringLiteral("visit ") + author.toLower() + QStringLiteral(" web site ") + kAuthorHomeAddress);
     QVERIFY(f.credit()->alignment().testFlag(Qt::AlignLeft));
     // The credit fits the window, and its top overlaps the picture's lowest rows.
     QVERIFY(f.credit()->geometry().right() < 199);
