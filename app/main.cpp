@@ -1,5 +1,6 @@
 // The program: wires the real services to the game and the puzzle window, then serves events.
 #include "app/startupdiagnosis.h"
+#include "assets/catalogue.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
 #include "platform/programfolder.h"
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     // The program ends only through the farewell window's Exit.
     QApplication::setQuitOnLastWindowClosed(false);
     kp::ToolTipCursor::install(app);
+    kp::assets::registerResources();
 
     kp::ClockSeededRandom random;
     kp::SteadyClock clock;

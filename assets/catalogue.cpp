@@ -1,5 +1,5 @@
-// Every picture the windows show, by its role. The files are Qt resources built into
-// kp_assets from assets.qrc; this is the only place that names their paths.
+// The pictures, icon and cursor the windows show, by name. The files are Qt resources built
+// into kp_assets from assets.qrc; this is the only place that names them.
 #include "catalogue.h"
 
 #include <QDir>
@@ -12,8 +12,6 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
-#include <algorithm>
-
 // Registers the resources of the static library; without this call the linker would drop
 // them from the program. Q_INIT_RESOURCE must stand outside any namespace.
 static void registerAssetResources()
@@ -25,23 +23,36 @@ namespace kp::assets {
 
 namespace {
 
-void ensureResources()
+// Every picture by the file it is read from; its name is the file's without the suffix, and
+// its 2x drawing lies beside it in Qt's naming (tile0.bmp, tile0@2x.bmp).
+constexpr const char16_t *kPictureFiles[] = {
+    u"tile0.bmp", u"tile1.bmp", u"tile2.bmp", u"tile3.bmp", u"tile4.bmp", u"tile5.bmp", u"tile6.bmp",
+    u"tile7.bmp", u"tile8.bmp", u"blank.bmp", u"logo.bmp",  u"farewell.gif",
+};
+constexpr const char16_t *kIconFile = u"kit.ico";
+constexpr const char16_t *kCursorFile = u"hand.cur";
+
+QString resourcePath(QStringView file)
 {
-    static const bool registered = [] {
-        registerAssetResources();
-        return true;
-    }();
-    (void)registered;
+    return QStringLiteral(":/kestrovani/") + file.toString();
+}
+
+QStringView nameOf(QStringView file)
+{
+    return file.left(file.indexOf(u'.'));
 }
 
 // Reads a picture in the format its file name gives. Left to guess, Qt would first offer
 // the file to every image-format plugin installed, loading each one to ask it.
 QImage readImage(const QString &path)
 {
-    ensureResources();
     QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    const QImage image = reader.read();
+    // Only a broken build, or a program that never registered the resources, fails here.
+    if (image.isNull())
+        qWarning("kp::assets: cannot read %s: %s", qPrintable(path), qPrintable(reader.errorString()));
+    return image;
 }
 
 QPixmap load(const QString &path)
@@ -104,143 +115,50 @@ QPoint cursorHotspot(const QString &path)
 
 } // namespace
 
-QString tilePath(int k)
+void registerResources()
 {
-    return QStringLiteral(":/kestrovani/tile%1.bmp").arg(k);
+    registerAssetResources();
 }
 
-QString blankPath()
+QStringList pictureNames()
 {
-    return QStringLiteral(":/kestrovani/blank.bmp");
+    QStringList names;
+    for (const char16_t *file : kPictureFiles)
+        names << nameOf(file).toString();
+    return names;
 }
 
-QString logoPath()
+QPixmap picture(QStringView name, qreal dpr)
 {
-    return QStringLiteral(":/kestrovani/logo.bmp");
-}
-
-QString farewellPath()
-{
-    return QStringLiteral(":/kestrovani/farewell.gif");
-}
-
-QString iconPath()
-{
-    return QStringLiteral(":/kestrovani/kit.ico");
-}
-
-QString cursorPath()
-{
-    return QStringLiteral(":/kestrovani/hand.cur");
-}
-
-QString tile2xPath(int k)
-{
-    return hiDpiPath(tilePath(k));
-}
-
-QString blank2xPath()
-{
-    return hiDpiPath(blankPath());
-}
-
-QString logo2xPath()
-{
-    return hiDpiPath(logoPath());
-}
-
-QString farewell2xPath()
-{
-    return hiDpiPath(farewellPath());
-}
-
-QString cursor2xPath()
-{
-    return hiDpiPath(cursorPath());
-}
-
-QString iconImagePath(int size)
-{
-    return QStringLiteral(":/kestrovani/kit-%1.png").arg(size);
-}
-
-// The sizes are those of the PNG icons the generator wrote, so they stand only in its table.
-QList<int> largeIconSizes()
-{
-    ensureResources();
-    static const QRegularExpression name(QStringLiteral("^kit-(\\d+)\\.png$"));
-    QList<int> sizes;
-    const QStringList files = QDir(QStringLiteral(":/kestrovani")).entryList(QDir::Files);
-    for (const QString &file : files)
-        if (const QRegularExpressionMatch match = name.match(file); match.hasMatch())
-            sizes << match.captured(1).toInt();
-    std::sort(sizes.begin(), sizes.end());
-    return sizes;
-}
-
-QPixmap tile(int k)
-{
-    return load(tilePath(k));
-}
-
-QPixmap blank()
-{
-    return load(blankPath());
-}
-
-QPixmap logo()
-{
-    return load(logoPath());
-}
-
-QPixmap farewell()
-{
-    return load(farewellPath());
-}
-
-QPixmap tile(int k, qreal dpr)
-{
-    return forRatio(tilePath(k), dpr);
-}
-
-QPixmap blank(qreal dpr)
-{
-    return forRatio(blankPath(), dpr);
-}
-
-QPixmap logo(qreal dpr)
-{
-    return forRatio(logoPath(), dpr);
-}
-
-QPixmap farewell(qreal dpr)
-{
-    return forRatio(farewellPath(), dpr);
+    for (const char16_t *file : kPictureFiles)
+        if (nameOf(file) == name)
+            return forRatio(resourcePath(file), dpr);
+    return {};
 }
 
 QIcon windowIcon()
 {
-    ensureResources();
-    QIcon icon(iconPath());
-    for (int size : largeIconSizes())
-        icon.addFile(iconImagePath(size), QSize(size, size));
+    QIcon icon(resourcePath(kIconFile));
+    // The PNG sizes are those the generator wrote, so they stand only in its table.
+    static const QRegularExpression largeIcon(QStringLiteral("^kit-(\\d+)\\.png$"));
+    const QStringList files = QDir(resourcePath({})).entryList(QDir::Files);
+    for (const QString &file : files)
+        if (const QRegularExpressionMatch match = largeIcon.match(file); match.hasMatch()) {
+            const int side = match.captured(1).toInt();
+            icon.addFile(resourcePath(file), QSize(side, side));
+        }
     return icon;
-}
-
-QCursor handCursor()
-{
-    ensureResources();
-    const QPoint hotspot = cursorHotspot(cursorPath());
-    return QCursor(load(cursorPath()), hotspot.x(), hotspot.y());
 }
 
 QCursor handCursor(qreal dpr)
 {
-    if (isUnitRatio(dpr) || dpr < 1.0)
-        return handCursor();
-    ensureResources();
-    const QPoint hotspot = cursorHotspot(cursor2xPath());
-    QPixmap pixmap = load(cursor2xPath());
+    const QString path = resourcePath(kCursorFile);
+    if (isUnitRatio(dpr) || dpr < 1.0) {
+        const QPoint hotspot = cursorHotspot(path);
+        return QCursor(load(path), hotspot.x(), hotspot.y());
+    }
+    const QPoint hotspot = cursorHotspot(hiDpiPath(path));
+    QPixmap pixmap = load(hiDpiPath(path));
     // Qt's X11 back end hands the cursor image and the hotspot to the X server as they are,
     // in the image's own pixels, whatever the pixmap's ratio: there the 64-px pixmap keeps
     // ratio 1, so the hotspot in its pixels is its logical hotspot too.

@@ -49,7 +49,7 @@ void FarewellWindow::loadPictures()
     if (qFuzzyCompare(ratio, picturesRatio_))
         return;
     picturesRatio_ = ratio;
-    Image1->setPixmap(assets::farewell(ratio));
+    Image1->setPixmap(assets::picture(u"farewell", ratio));
     Label1->setCursor(assets::handCursor(ratio));
 }
 

@@ -86,9 +86,9 @@ void PuzzleWindow::loadPictures()
         return;
     picturesRatio_ = ratio;
     for (int k = 0; k < 9; ++k)
-        Image1[k] = assets::tile(k, ratio);
-    imgred = assets::blank(ratio);
-    Image2->setPixmap(assets::logo(ratio));
+        Image1[k] = assets::picture(QStringLiteral("tile%1").arg(k), ratio);
+    imgred = assets::picture(u"blank", ratio);
+    Image2->setPixmap(assets::picture(u"logo", ratio));
     if (lookFinished_)
         Image2->setCursor(assets::handCursor(ratio));
     for (int cell = 0; cell < kCells; ++cell)

@@ -1,5 +1,5 @@
-// The shipped pictures, icon, cursor and sounds, read through the catalogue and Qt's image
-// readers as the program reads them, plus the byte-level facts those readers hide.
+// The shipped pictures, icon, cursor and sounds, read through the catalogue as the windows get
+// them, plus the byte-level facts of the committed files that Qt's image readers hide.
 #include "assets/catalogue.h"
 #include "services/soundcues.h"
 
@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,8 +91,56 @@ QImage rgb(const QPixmap &pixmap)
 
 QImage rgb(const QString &path)
 {
-    (void)kp::assets::blank(); // the catalogue registers the resources on first use
     return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+// The committed files in assets/ whose names match `pattern` ("*.cur"), in name order: the
+// files the program's resources are built from.
+QStringList shippedFiles(const QString &pattern)
+{
+    const QDir folder(QStringLiteral(KP_SOURCE_DIR "/assets"));
+    QStringList paths;
+    for (const QString &name : folder.entryList({pattern}, QDir::Files, QDir::Name))
+        paths << folder.filePath(name);
+    return paths;
+}
+
+// The one file that matches `pattern`, or nothing when none or several do.
+QString shippedFile(const QString &pattern)
+{
+    const QStringList paths = shippedFiles(pattern);
+    return paths.size() == 1 ? paths.first() : QString();
+}
+
+// The committed file of picture `name` at `scale` 1, or of its 2x drawing at 2.
+QString pictureFile(const QString &name, int scale)
+{
+    return shippedFile(name + (scale == 2 ? QStringLiteral("@2x.*") : QStringLiteral(".*")));
+}
+
+QImage pictureAt(const QString &name, int scale)
+{
+    return rgb(kp::assets::picture(name, scale));
+}
+
+// What each picture is drawn as, at 1x; its 2x drawing has twice the side.
+struct Drawing {
+    QByteArray format;
+    int side = 0;
+    int bitsPerPixel = 0;
+};
+
+Drawing drawingOf(const QString &name)
+{
+    if (name.startsWith(QLatin1String("tile")))
+        return {"bmp", 66, 24};
+    if (name == QLatin1String("blank"))
+        return {"bmp", 66, 4};
+    if (name == QLatin1String("logo"))
+        return {"bmp", 99, 24};
+    if (name == QLatin1String("farewell"))
+        return {"gif", 198, 8};
+    return {};
 }
 
 // The mean difference per colour channel (0-255) of two pictures of one size.
@@ -112,31 +161,13 @@ QString where(int x, int y)
     return QStringLiteral("(%1, %2)").arg(x).arg(y);
 }
 
-// The pictures the catalogue hands out by device pixel ratio, with their 1x and 2x files.
-struct Role {
-    const char *name;
-    QPixmap (*forRatio)(qreal);
-    QString path1x;
-    QString path2x;
-};
-
-QList<Role> roles()
-{
-    return {
-        {"tile 0", [](qreal dpr) { return kp::assets::tile(0, dpr); }, kp::assets::tilePath(0), kp::assets::tile2xPath(0)},
-        {"tile 7", [](qreal dpr) { return kp::assets::tile(7, dpr); }, kp::assets::tilePath(7), kp::assets::tile2xPath(7)},
-        {"blank", kp::assets::blank, kp::assets::blankPath(), kp::assets::blank2xPath()},
-        {"logo", kp::assets::logo, kp::assets::logoPath(), kp::assets::logo2xPath()},
-        {"farewell", kp::assets::farewell, kp::assets::farewellPath(), kp::assets::farewell2xPath()},
-    };
-}
-
 } // namespace
 
 class AssetsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void fileFormats_data();
     void fileFormats();
     void bmpFilesAreUncompressed_data();
@@ -159,11 +190,9 @@ private slots:
     void largeIconImages_data();
     void largeIconImages();
     void windowIconCarriesEverySize();
-    void cursorFiles_data();
-    void cursorFiles();
-    void cursorShapeAndHotspot();
     void picturesByDevicePixelRatio_data();
     void picturesByDevicePixelRatio();
+    void unknownPictureIsNull();
     void handCursorByDevicePixelRatio_data();
     void handCursorByDevicePixelRatio();
     void sounds_data();
@@ -171,6 +200,14 @@ private slots:
     void generatorIsDeterministic();
 };
 
+// The program registers the resources as it starts; so does this test.
+void AssetsTest::initTestCase()
+{
+    kp::assets::registerResources();
+}
+
+// Every picture at 1x and at 2x, the icon, both cursors and the large icons (each of the
+// side its name gives): in the format, size and depth they are drawn in.
 void AssetsTest::fileFormats_data()
 {
     QTest::addColumn<QString>("path");
@@ -178,23 +215,26 @@ void AssetsTest::fileFormats_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("bitsPerPixel");
 
-    for (int k = 0; k < 9; ++k)
-        QTest::addRow("tile %d", k) << kp::assets::tilePath(k) << QByteArray("bmp") << QSize(66, 66) << 24;
-    QTest::newRow("blank") << kp::assets::blankPath() << QByteArray("bmp") << QSize(66, 66) << 4;
-    QTest::newRow("logo") << kp::assets::logoPath() << QByteArray("bmp") << QSize(99, 99) << 24;
-    QTest::newRow("farewell") << kp::assets::farewellPath() << QByteArray("gif") << QSize(198, 198) << 8;
-    QTest::newRow("icon") << kp::assets::iconPath() << QByteArray("ico") << QSize(16, 16) << 8;
-    // Qt reads cursors with its ICO reader; the cursor test checks the CUR type in the file.
-    QTest::newRow("cursor") << kp::assets::cursorPath() << QByteArray("ico") << QSize(32, 32) << 1;
-
-    for (int k = 0; k < 9; ++k)
-        QTest::addRow("2x tile %d", k) << kp::assets::tile2xPath(k) << QByteArray("bmp") << QSize(132, 132) << 24;
-    QTest::newRow("2x blank") << kp::assets::blank2xPath() << QByteArray("bmp") << QSize(132, 132) << 4;
-    QTest::newRow("2x logo") << kp::assets::logo2xPath() << QByteArray("bmp") << QSize(198, 198) << 24;
-    QTest::newRow("2x farewell") << kp::assets::farewell2xPath() << QByteArray("gif") << QSize(396, 396) << 8;
-    QTest::newRow("2x cursor") << kp::assets::cursor2xPath() << QByteArray("ico") << QSize(64, 64) << 1;
-    for (int side : {64, 128, 256})
-        QTest::addRow("icon %d png", side) << kp::assets::iconImagePath(side) << QByteArray("png") << QSize(side, side) << 24;
+    for (const QString &name : kp::assets::pictureNames()) {
+        const Drawing d = drawingOf(name);
+        for (int scale : {1, 2})
+            QTest::addRow("%s%s", scale == 2 ? "2x " : "", qPrintable(name))
+                << pictureFile(name, scale) << d.format << QSize(d.side, d.side) * scale << d.bitsPerPixel;
+    }
+    QTest::newRow("icon") << shippedFile(QStringLiteral("*.ico")) << QByteArray("ico") << QSize(16, 16) << 8;
+    // Qt reads cursors with its ICO reader; the catalogue reads the hotspot only from a CUR,
+    // which the hand cursor's hotspot test shows.
+    const QStringList cursors = shippedFiles(QStringLiteral("*.cur"));
+    for (const QString &path : cursors) {
+        const int scale = path.endsWith(QLatin1String("@2x.cur")) ? 2 : 1;
+        QTest::addRow("%s", qPrintable(QFileInfo(path).fileName())) << path << QByteArray("ico") << QSize(32, 32) * scale << 1;
+    }
+    static const QRegularExpression sideInName(QStringLiteral("(\\d+)\\.png$"));
+    const QStringList pngs = shippedFiles(QStringLiteral("*.png"));
+    for (const QString &path : pngs) {
+        const int side = sideInName.match(path).captured(1).toInt();
+        QTest::addRow("%s", qPrintable(QFileInfo(path).fileName())) << path << QByteArray("png") << QSize(side, side) << 24;
+    }
 }
 
 void AssetsTest::fileFormats()
@@ -204,7 +244,8 @@ void AssetsTest::fileFormats()
     QFETCH(QSize, size);
     QFETCH(int, bitsPerPixel);
 
-    (void)kp::assets::blank(); // the catalogue registers the resources on first use
+    QVERIFY2(!format.isEmpty(), "a picture this test has no expectations for");
+    QVERIFY2(!path.isEmpty(), "no such file, or several");
     QImageReader reader(path);
     QVERIFY2(reader.canRead(), qPrintable(path + QLatin1String(": ") + reader.errorString()));
     QCOMPARE(reader.format(), format);
@@ -218,20 +259,15 @@ void AssetsTest::fileFormats()
 void AssetsTest::bmpFilesAreUncompressed_data()
 {
     QTest::addColumn<QString>("path");
-    for (int k = 0; k < 9; ++k)
-        QTest::addRow("tile %d", k) << kp::assets::tilePath(k);
-    QTest::newRow("blank") << kp::assets::blankPath();
-    QTest::newRow("logo") << kp::assets::logoPath();
-    for (int k = 0; k < 9; ++k)
-        QTest::addRow("2x tile %d", k) << kp::assets::tile2xPath(k);
-    QTest::newRow("2x blank") << kp::assets::blank2xPath();
-    QTest::newRow("2x logo") << kp::assets::logo2xPath();
+    for (const QString &name : kp::assets::pictureNames())
+        for (int scale : {1, 2})
+            if (drawingOf(name).format == "bmp")
+                QTest::addRow("%s%s", scale == 2 ? "2x " : "", qPrintable(name)) << pictureFile(name, scale);
 }
 
 void AssetsTest::bmpFilesAreUncompressed()
 {
     QFETCH(QString, path);
-    (void)kp::assets::blank();
     const QByteArray b = readAll(path);
     QVERIFY(b.startsWith("BM"));
     QCOMPARE(u32(b, 2), quint32(b.size()));
@@ -243,8 +279,8 @@ void AssetsTest::bmpFilesAreUncompressed()
 void AssetsTest::blankUsesTheStandardPalette_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("1x") << kp::assets::blankPath();
-    QTest::newRow("2x") << kp::assets::blank2xPath();
+    QTest::newRow("1x") << pictureFile(QStringLiteral("blank"), 1);
+    QTest::newRow("2x") << pictureFile(QStringLiteral("blank"), 2);
 }
 
 void AssetsTest::blankUsesTheStandardPalette()
@@ -256,7 +292,6 @@ void AssetsTest::blankUsesTheStandardPalette()
         qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
         qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
     };
-    (void)kp::assets::blank();
     const QByteArray b = readAll(path);
     QVERIFY(b.size() > 54 + 64);
     const quint32 used = u32(b, 46);
@@ -268,17 +303,14 @@ void AssetsTest::blankUsesTheStandardPalette()
     QCOMPARE(u32(b, 10), quint32(54 + 64)); // the pixels follow the 16 entries
 }
 
-// The shipped files, and what the catalogue makes of them at fractional ratios, where the
-// 2x blank is scaled: smoothing must not bleed any other colour in at the edges.
+// The blank at 1x and 2x, and at fractional ratios, where the 2x blank is scaled: smoothing
+// must not bleed any other colour in at the edges.
 void AssetsTest::blankIsPureRed_data()
 {
     QTest::addColumn<QPixmap>("pixmap");
     QTest::addColumn<int>("side");
-    QTest::newRow("1x") << kp::assets::blank() << 66;
-    QTest::newRow("2x file") << QPixmap::fromImage(rgb(kp::assets::blank2xPath())) << 132;
-    QTest::newRow("dpr 1.25") << kp::assets::blank(1.25) << 83;
-    QTest::newRow("dpr 1.5") << kp::assets::blank(1.5) << 99;
-    QTest::newRow("dpr 3") << kp::assets::blank(3.0) << 198;
+    for (const auto &[dpr, side] : {std::pair{1.0, 66}, {2.0, 132}, {1.25, 83}, {1.5, 99}, {3.0, 198}})
+        QTest::addRow("dpr %g", dpr) << kp::assets::picture(u"blank", dpr) << side;
 }
 
 void AssetsTest::blankIsPureRed()
@@ -298,8 +330,8 @@ void AssetsTest::farewellGifLayout_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("side");
-    QTest::newRow("1x") << kp::assets::farewellPath() << 198;
-    QTest::newRow("2x") << kp::assets::farewell2xPath() << 396;
+    QTest::newRow("1x") << pictureFile(QStringLiteral("farewell"), 1) << 198;
+    QTest::newRow("2x") << pictureFile(QStringLiteral("farewell"), 2) << 396;
 }
 
 // GIF89a, a 256-colour global table, exactly one image, not interlaced, no transparency.
@@ -307,7 +339,6 @@ void AssetsTest::farewellGifLayout()
 {
     QFETCH(QString, path);
     QFETCH(int, side);
-    (void)kp::assets::blank();
     const QByteArray b = readAll(path);
     QVERIFY(b.startsWith("GIF89a"));
     QCOMPARE(u16(b, 6), side);
@@ -353,14 +384,12 @@ void AssetsTest::tilesMakeUpTheFarewellPicture_data()
     QTest::addColumn<QImage>("farewell");
     QTest::addColumn<QList<QImage>>("tiles");
     QTest::addColumn<int>("side");
-    QList<QImage> tiles;
-    QList<QImage> tiles2x;
-    for (int k = 0; k < 9; ++k) {
-        tiles << rgb(kp::assets::tile(k));
-        tiles2x << rgb(kp::assets::tile2xPath(k));
+    for (int scale : {1, 2}) {
+        QList<QImage> tiles;
+        for (int k = 0; k < 9; ++k)
+            tiles << pictureAt(QStringLiteral("tile%1").arg(k), scale);
+        QTest::addRow("%dx", scale) << pictureAt(QStringLiteral("farewell"), scale) << tiles << 66 * scale;
     }
-    QTest::newRow("1x") << rgb(kp::assets::farewell()) << tiles << 66;
-    QTest::newRow("2x") << rgb(kp::assets::farewell2xPath()) << tiles2x << 132;
 }
 
 void AssetsTest::tilesMakeUpTheFarewellPicture()
@@ -394,7 +423,7 @@ void AssetsTest::tilesAreDetailedAndDistinct()
     QFETCH(bool, hiDpi);
     QList<QImage> tiles;
     for (int k = 0; k < 9; ++k) {
-        tiles << (hiDpi ? rgb(kp::assets::tile2xPath(k)) : rgb(kp::assets::tile(k)));
+        tiles << pictureAt(QStringLiteral("tile%1").arg(k), hiDpi ? 2 : 1);
         QVERIFY2(distinctColours(tiles.last()) >= 32, qPrintable(QStringLiteral("tile %1 is plain").arg(k)));
         QVERIFY2(largestColourShare(tiles.last()) < 0.5,
                  qPrintable(QStringLiteral("tile %1 is mostly one colour").arg(k)));
@@ -408,8 +437,8 @@ void AssetsTest::farewellBottomRowsAreLight_data()
 {
     QTest::addColumn<QImage>("farewell");
     QTest::addColumn<int>("scale");
-    QTest::newRow("1x") << rgb(kp::assets::farewell()) << 1;
-    QTest::newRow("2x") << rgb(kp::assets::farewell2xPath()) << 2;
+    QTest::newRow("1x") << pictureAt(QStringLiteral("farewell"), 1) << 1;
+    QTest::newRow("2x") << pictureAt(QStringLiteral("farewell"), 2) << 2;
 }
 
 // The farewell window sets its red credit line over the emblem's lowest 6 logical rows; a
@@ -437,11 +466,11 @@ void AssetsTest::samePictureAtAnotherSize_data()
 {
     QTest::addColumn<QImage>("small");
     QTest::addColumn<QImage>("large");
-    QTest::newRow("logo is the emblem at half size") << rgb(kp::assets::logo()) << rgb(kp::assets::farewell());
-    QTest::newRow("2x farewell") << rgb(kp::assets::farewell()) << rgb(kp::assets::farewell2xPath());
-    QTest::newRow("2x logo") << rgb(kp::assets::logo()) << rgb(kp::assets::logo2xPath());
-    for (int k : {0, 4, 8})
-        QTest::addRow("2x tile %d", k) << rgb(kp::assets::tile(k)) << rgb(kp::assets::tile2xPath(k));
+    const QString logo = QStringLiteral("logo");
+    const QString farewell = QStringLiteral("farewell");
+    QTest::newRow("logo is the emblem at half size") << pictureAt(logo, 1) << pictureAt(farewell, 1);
+    for (const QString &name : {farewell, logo, QStringLiteral("tile0"), QStringLiteral("tile4"), QStringLiteral("tile8")})
+        QTest::addRow("2x %s", qPrintable(name)) << pictureAt(name, 1) << pictureAt(name, 2);
 }
 
 void AssetsTest::samePictureAtAnotherSize()
@@ -458,9 +487,9 @@ void AssetsTest::samePictureAtAnotherSize()
 
 void AssetsTest::iconHasThreeOpaque8BitSizes()
 {
-    const QString path = kp::assets::iconPath();
+    const QString path = shippedFile(QStringLiteral("*.ico"));
     const QByteArray b = readAll(path);
-    QVERIFY(b.size() > 6);
+    QVERIFY2(b.size() > 6, "one icon file in assets/");
     QCOMPARE(u16(b, 2), 1);  // icon
     QCOMPARE(u16(b, 4), 3);
     QSet<int> fileSizes;
@@ -506,26 +535,20 @@ void AssetsTest::largeIconImages_data()
         QTest::addRow("%d", side) << side;
 }
 
-// Opaque, and the same kit as the ICO's largest image: reduced to 48 px it is close to it,
-// and far from it upside down.
+// The window icon's large sizes: opaque, and the same kit as the ICO's largest image: reduced
+// to 48 px it is close to it, and far from it upside down.
 void AssetsTest::largeIconImages()
 {
     QFETCH(int, side);
-    (void)kp::assets::blank();
-    const QImage image = QImage(kp::assets::iconImagePath(side)).convertToFormat(QImage::Format_ARGB32);
+    const QIcon icon = kp::assets::windowIcon();
+    const QImage image = icon.pixmap(QSize(side, side)).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(image.size(), QSize(side, side));
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             if (qAlpha(image.pixel(x, y)) != 255)
                 QFAIL(qPrintable(where(x, y) + QLatin1String(" is transparent")));
 
-    QImageReader reader(kp::assets::iconPath());
-    QImage icon48;
-    do {
-        const QImage frame = reader.read();
-        if (frame.width() == 48)
-            icon48 = frame.convertToFormat(QImage::Format_RGB32);
-    } while (reader.jumpToNextImage());
+    const QImage icon48 = icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(icon48.size(), QSize(48, 48));
     const QImage reduced = image.convertToFormat(QImage::Format_RGB32)
                                .scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -538,7 +561,6 @@ void AssetsTest::largeIconImages()
 
 void AssetsTest::windowIconCarriesEverySize()
 {
-    QCOMPARE(kp::assets::largeIconSizes(), (QList<int>{64, 128, 256}));
     const QIcon icon = kp::assets::windowIcon();
     const QList<QSize> iconSizes = icon.availableSizes();
     for (int side : {16, 32, 48, 64, 128, 256}) {
@@ -547,33 +569,83 @@ void AssetsTest::windowIconCarriesEverySize()
     }
 }
 
-void AssetsTest::cursorFiles_data()
+void AssetsTest::picturesByDevicePixelRatio_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("scale");
-    QTest::newRow("1x") << kp::assets::cursorPath() << 1;
-    QTest::newRow("2x") << kp::assets::cursor2xPath() << 2;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qreal>("dpr");
+    for (const QString &name : kp::assets::pictureNames())
+        for (qreal dpr : {1.0, 2.0, 1.25, 1.5, 3.0})
+            QTest::addRow("%s at %g", qPrintable(name), dpr) << name << dpr;
 }
 
-// A CUR with one image, the hand in its top-left corner (17 x 22 logical pixels), black and
-// white on transparent, and the hotspot on the fingertip: the top row's leftmost hand pixel.
-void AssetsTest::cursorFiles()
+// At 1 exactly the 1x pixels, at 2 exactly the 2x pixels, elsewhere the 2x picture scaled
+// smoothly to the device pixels of the logical size; always laid out at the logical size.
+void AssetsTest::picturesByDevicePixelRatio()
 {
-    QFETCH(QString, path);
-    QFETCH(int, scale);
-    const int side = 32 * scale;
-    (void)kp::assets::blank();
-    const QByteArray b = readAll(path);
-    QVERIFY(b.size() > 22);
-    QCOMPARE(u16(b, 2), 2); // cursor
-    QCOMPARE(u16(b, 4), 1);
-    QCOMPARE(int(u8(b, 6)), side);
-    QCOMPARE(int(u8(b, 7)), side);
-    const QPoint hotspot(u16(b, 6 + 4), u16(b, 6 + 6));
+    QFETCH(QString, name);
+    QFETCH(qreal, dpr);
+    const QPixmap pixmap = kp::assets::picture(name, dpr);
+    const QImage one = rgb(pictureFile(name, 1));
+    QCOMPARE(pixmap.devicePixelRatio(), dpr);
+
+    if (dpr == 1.0) {
+        QCOMPARE(rgb(pixmap), one);
+        return;
+    }
+    if (dpr == 2.0) {
+        QCOMPARE(rgb(pixmap), rgb(pictureFile(name, 2)));
+        QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(one.size()));
+        return;
+    }
+    const QSize device(qRound(one.width() * dpr), qRound(one.height() * dpr));
+    QCOMPARE(pixmap.size(), device);
+    QVERIFY(qAbs(pixmap.deviceIndependentSize().width() - one.width()) < 1.0);
+    // The 2x drawing at this size, not another picture: close to the 1x one at the same size.
+    const QImage fromOne = one.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY2(meanDifference(rgb(pixmap), fromOne) < 12.0, "not the same picture");
+    // Smooth scaling blends neighbouring colours; picking pixels would keep the GIF's 256.
+    if (drawingOf(name).format == "gif")
+        QVERIFY(distinctColours(rgb(pixmap)) > 256);
+}
+
+// A name one past the last piece's, as an off-by-one would ask for, is no picture.
+void AssetsTest::unknownPictureIsNull()
+{
+    QVERIFY(!kp::assets::picture(u"tile8").isNull());
+    QVERIFY(kp::assets::picture(u"tile9").isNull());
+}
+
+void AssetsTest::handCursorByDevicePixelRatio_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<int>("side");
+    QTest::newRow("1") << 1.0 << 32;
+    QTest::newRow("1.25") << 1.25 << 64;
+    QTest::newRow("1.5") << 1.5 << 64;
+    QTest::newRow("2") << 2.0 << 64;
+    QTest::newRow("3") << 3.0 << 64;
+}
+
+// Above 1 the 64-px hand with ratio 2, so the platform shows it at 32 logical pixels; its
+// hotspot is logical and lands, in the pixmap's own pixels, on the fingertip at (10, 0). The
+// hand lies in the top-left corner (17 x 22 logical pixels), black and white on transparent,
+// and the hotspot is the fingertip: the top row's leftmost hand pixel.
+void AssetsTest::handCursorByDevicePixelRatio()
+{
+    QFETCH(qreal, dpr);
+    QFETCH(int, side);
+    const int scale = side / 32;
+    const QCursor cursor = kp::assets::handCursor(dpr);
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    const QPixmap pixmap = cursor.pixmap();
+    QCOMPARE(pixmap.size(), QSize(side, side));
+    QCOMPARE(pixmap.devicePixelRatio(), side / 32.0);
+    QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(32, 32));
+    QCOMPARE(cursor.hotSpot(), QPoint(5, 0));
+    const QPoint hotspot = cursor.hotSpot() * pixmap.devicePixelRatio();
     QCOMPARE(hotspot, QPoint(5, 0) * scale);
 
-    const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(image.size(), QSize(side, side));
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     int black = 0;
     int white = 0;
     for (int y = 0; y < side; ++y)
@@ -594,87 +666,6 @@ void AssetsTest::cursorFiles()
     for (int y = 0; y < hotspot.y(); ++y)
         for (int x = 0; x < side; ++x)
             QVERIFY2(qAlpha(image.pixel(x, y)) == 0, "the hand reaches above the hotspot");
-}
-
-void AssetsTest::cursorShapeAndHotspot()
-{
-    const QCursor cursor = kp::assets::handCursor();
-    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
-    QCOMPARE(cursor.hotSpot(), QPoint(5, 0));
-    const QImage image = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(image, QImage(kp::assets::cursorPath()).convertToFormat(QImage::Format_ARGB32));
-}
-
-void AssetsTest::picturesByDevicePixelRatio_data()
-{
-    QTest::addColumn<int>("role");
-    QTest::addColumn<qreal>("dpr");
-    const QList<Role> all = roles();
-    for (int r = 0; r < all.size(); ++r)
-        for (qreal dpr : {1.0, 2.0, 1.25, 1.5, 3.0})
-            QTest::addRow("%s at %g", all[r].name, dpr) << r << dpr;
-}
-
-// At 1 exactly the 1x pixels, at 2 exactly the 2x pixels, elsewhere the 2x picture scaled
-// smoothly to the device pixels of the logical size; always laid out at the logical size.
-void AssetsTest::picturesByDevicePixelRatio()
-{
-    QFETCH(int, role);
-    QFETCH(qreal, dpr);
-    const Role r = roles()[role];
-    const QPixmap pixmap = r.forRatio(dpr);
-    const QImage one = rgb(r.path1x);
-    QCOMPARE(pixmap.devicePixelRatio(), dpr);
-
-    if (dpr == 1.0) {
-        QCOMPARE(rgb(pixmap), one);
-        return;
-    }
-    if (dpr == 2.0) {
-        QCOMPARE(rgb(pixmap), rgb(r.path2x));
-        QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(one.size()));
-        return;
-    }
-    const QSize device(qRound(one.width() * dpr), qRound(one.height() * dpr));
-    QCOMPARE(pixmap.size(), device);
-    QVERIFY(qAbs(pixmap.deviceIndependentSize().width() - one.width()) < 1.0);
-    // The 2x drawing at this size, not another picture: close to the 1x one at the same size.
-    const QImage fromOne = one.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QVERIFY2(meanDifference(rgb(pixmap), fromOne) < 12.0, "not the same picture");
-    // Smooth scaling blends neighbouring colours; picking pixels would keep the GIF's 256.
-    if (r.path1x == kp::assets::farewellPath())
-        QVERIFY(distinctColours(rgb(pixmap)) > 256);
-}
-
-void AssetsTest::handCursorByDevicePixelRatio_data()
-{
-    QTest::addColumn<qreal>("dpr");
-    QTest::addColumn<int>("side");
-    QTest::newRow("1") << 1.0 << 32;
-    QTest::newRow("1.25") << 1.25 << 64;
-    QTest::newRow("1.5") << 1.5 << 64;
-    QTest::newRow("2") << 2.0 << 64;
-    QTest::newRow("3") << 3.0 << 64;
-}
-
-// Above 1 the 64-px hand with ratio 2, so the platform shows it at 32 logical pixels; its
-// hotspot is logical and lands, in the pixmap's own pixels, on the fingertip at (10, 0).
-void AssetsTest::handCursorByDevicePixelRatio()
-{
-    QFETCH(qreal, dpr);
-    QFETCH(int, side);
-    const QCursor cursor = kp::assets::handCursor(dpr);
-    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
-    const QPixmap pixmap = cursor.pixmap();
-    QCOMPARE(pixmap.size(), QSize(side, side));
-    QCOMPARE(pixmap.devicePixelRatio(), side / 32.0);
-    QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(32, 32));
-    QCOMPARE(cursor.hotSpot(), QPoint(5, 0));
-    const QPoint device = cursor.hotSpot() * pixmap.devicePixelRatio();
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(device, QPoint(5, 0) * (side / 32));
-    QVERIFY2(qAlpha(image.pixel(device)) == 255, "the hotspot is not on the hand");
-    QVERIFY2(qAlpha(image.pixel(device - QPoint(1, 0))) == 0, "the hotspot is not the fingertip's first pixel");
 }
 
 void AssetsTest::sounds_data()
@@ -769,10 +760,13 @@ void AssetsTest::generatorIsDeterministic()
     QCOMPARE(QDir(second.path()).entryList(QDir::Files, QDir::Name), names);
     QVERIFY(names.contains(QStringLiteral("assets.qrc")));
     QVERIFY(names.contains(kp::kWelcomeSoundFile));
-    // The 2x set and the large icons come from the same run.
-    for (const QString &path : {kp::assets::tile2xPath(8), kp::assets::farewell2xPath(), kp::assets::cursor2xPath(),
-                                kp::assets::iconImagePath(256)})
-        QVERIFY2(names.contains(QFileInfo(path).fileName()), qPrintable(path));
+    // Every file in assets/ but the catalogue and the build list comes from the one run: the
+    // 2x set and the large icons as much as the rest.
+    QStringList committed = QDir(source + QStringLiteral("/assets")).entryList(QDir::Files, QDir::Name);
+    for (const QString &handWritten : {QStringLiteral("CMakeLists.txt"), QStringLiteral("catalogue.cpp"),
+                                       QStringLiteral("catalogue.h")})
+        QVERIFY(committed.removeOne(handWritten));
+    QCOMPARE(names, committed);
     for (const QString &name : names) {
         const QByteArray made = readAll(first.filePath(name));
         QVERIFY2(!made.isEmpty(), qPrintable(name));

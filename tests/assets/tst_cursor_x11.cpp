@@ -14,8 +14,14 @@ class CursorX11Test : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void hotspotLandsOnTheFingertip();
 };
+
+void CursorX11Test::initTestCase()
+{
+    kp::assets::registerResources();
+}
 
 // Qt's X11 back end hands cursor images to the server unscaled, so both the image and the
 // hotspot the server gets are in screen pixels: the 32-px hand at ratio 1, the 64-px one above.

@@ -3,6 +3,7 @@
 // label and prints the label's rectangle in the client area as "x y width height".
 #include "tests/support/fakes.h"
 
+#include "assets/catalogue.h"
 #include "game/puzzlegame.h"
 #include "windows/puzzlewindow.h"
 
@@ -14,6 +15,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    kp::assets::registerResources();
     if (argc != 3) {
         std::fputs("usage: labelreference <text> <file.png>\n", stderr);
         return 2;

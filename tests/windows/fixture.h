@@ -3,6 +3,7 @@
 
 #include "tests/support/fakes.h"
 
+#include "assets/catalogue.h"
 #include "game/puzzlegame.h"
 #include "windows/farewellwindow.h"
 #include "windows/imagecontrol.h"
@@ -17,6 +18,17 @@
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+void registerPictures()
+{
+    kp::assets::registerResources();
+}
+} // namespace
+
+// Every test program that shows the windows registers their pictures as its application
+// starts, as the game does.
+Q_COREAPP_STARTUP_FUNCTION(registerPictures)
 
 namespace kp::test {
 

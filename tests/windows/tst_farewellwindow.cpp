@@ -194,7 +194,7 @@ void FarewellWindowTest::pictureLosesItsTopEightRows()
 {
     FarewellFixture f;
     const QImage shot = f.frmexit->grab().toImage();
-    const QImage picture = assets::farewell().toImage();
+    const QImage picture = assets::picture(u"farewell").toImage();
     QCOMPARE(picture.size(), QSize(198, 198));
     for (int y : {0, 1, 50, 170}) {
         for (int x = 0; x < 198; ++x)

@@ -72,10 +72,11 @@ void HiDpiTest::puzzleWindowFollowsItsScreen()
         QCOMPARE(f.label()->text(), QStringLiteral("Moves ") + QString::number(moves));
         const QString layout = f.game.board().toString();
         for (int c = 0; c < 9; ++c) {
-            const QPixmap expected = layout[c] == u'_' ? assets::blank(ratio) : assets::tile(layout[c].digitValue(), ratio);
+            const QPixmap expected =
+                assets::picture(layout[c] == u'_' ? QStringLiteral("blank") : QStringLiteral("tile") + layout[c], ratio);
             QVERIFY2(samePicture(f.cell(c)->pixmap(), expected), qPrintable(QStringLiteral("%1: cell %2").arg(screen).arg(c)));
         }
-        QVERIFY(samePicture(f.logo()->pixmap(), assets::logo(ratio)));
+        QVERIFY(samePicture(f.logo()->pixmap(), assets::picture(u"logo", ratio)));
         QCOMPARE(f.logo()->cursor().hotSpot(), assets::handCursor(ratio).hotSpot());
 
         // At a whole ratio the cell shows the picture's own pixels inside its border, pixel for
@@ -83,7 +84,7 @@ void HiDpiTest::puzzleWindowFollowsItsScreen()
         if (ratio != 1.5) {
             const int border = int(ratio);
             const QImage cell = f.cell(0)->grab().toImage();
-            const QImage tile = assets::tile(3, ratio).toImage();
+            const QImage tile = assets::picture(u"tile3", ratio).toImage();
             QCOMPARE(cell.size(), QSize(67, 67) * ratio);
             QCOMPARE(cell.pixelColor(0, 0), QColor(Qt::black));
             const int inner = cell.width() - 2 * border;
@@ -109,13 +110,13 @@ void HiDpiTest::farewellWindowFollowsItsScreen()
     auto *credit = control<QWidget>(*frmexit, QStringLiteral("Label1"));
     for (const auto &[screen, ratio] : {std::pair{"two", 2.0}, {"fractional", 1.5}, {"one", 1.0}}) {
         moveTo(*frmexit, QString::fromLatin1(screen));
-        QVERIFY2(samePicture(picture->pixmap(), assets::farewell(ratio)), screen);
+        QVERIFY2(samePicture(picture->pixmap(), assets::picture(u"farewell", ratio)), screen);
         QCOMPARE(credit->cursor().hotSpot(), assets::handCursor(ratio).hotSpot());
     }
     // At ratio 2 the picture shows its own pixels, less its top 8 rows (16 device rows).
     moveTo(*frmexit, QStringLiteral("two"));
     const QImage shot = picture->grab().toImage();
-    const QImage whole = assets::farewell(2.0).toImage();
+    const QImage whole = assets::picture(u"farewell", 2.0).toImage();
     for (int y : {0, 100, 379})
         for (int x = 0; x < 396; ++x)
             QCOMPARE(shot.pixel(x, y), whole.pixel(x, y + 16));

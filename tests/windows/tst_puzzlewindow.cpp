@@ -34,7 +34,7 @@ QString nameOf(const QWidget *w)
 // The picture a cell shows for `c`, a character of Board::fromString.
 QImage pictureFor(QChar c)
 {
-    return (c == u'_' ? assets::blank() : assets::tile(c.digitValue())).toImage();
+    return assets::picture(c == u'_' ? QStringLiteral("blank") : QStringLiteral("tile") + c).toImage();
 }
 
 // The cells that do not show what `layout` (as Board::fromString writes it) puts on them.
@@ -308,13 +308,13 @@ void PuzzleWindowTest::labelBeforeFirstShow()
 void PuzzleWindowTest::cellsShowTheirPictures()
 {
     WindowFixture f;
-    QCOMPARE(f.logo()->pixmap().toImage(), assets::logo().toImage());
+    QCOMPARE(f.logo()->pixmap().toImage(), assets::picture(u"logo").toImage());
     const QString layout = f.game.board().toString();
     QCOMPARE(layout.size(), 9);
     QVERIFY2(cellsNotShowing(f, layout).isEmpty(), qPrintable(cellsNotShowing(f, layout)));
     // The solved board shows the ninth piece where the blank stood.
     f.game.setBoard(Board::fromString(u"012345678"));
-    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::tile(8).toImage());
+    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::picture(u"tile8").toImage());
 }
 
 void PuzzleWindowTest::cellPictureUnscaledInsideBorder()
@@ -322,7 +322,7 @@ void PuzzleWindowTest::cellPictureUnscaledInsideBorder()
     WindowFixture f;
     f.game.setBoard(Board::fromString(u"30412576_"));
     const QImage cell = f.cell(0)->grab().toImage();
-    const QImage tile = assets::tile(3).toImage();
+    const QImage tile = assets::picture(u"tile3").toImage();
     QCOMPARE(cell.size(), QSize(67, 67));
     QCOMPARE(cell.pixelColor(0, 0), QColor(Qt::black));
     QCOMPARE(cell.pixelColor(66, 66), QColor(Qt::black));
@@ -373,7 +373,7 @@ void PuzzleWindowTest::restartDeals()
     QTest::mouseClick(f.restart(), Qt::LeftButton);
     QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
     QCOMPARE(f.game.board().blankCell(), 8);
-    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::blank().toImage());
+    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::picture(u"blank").toImage());
     QCOMPARE(f.sounds.count(QStringLiteral("welcome")), welcomes + 1);
 }
 
@@ -576,7 +576,7 @@ void PuzzleWindowTest::duringWinPause_boardIgnoresClicksAndKeys()
     QCOMPARE(boardDuringPause, QStringLiteral("012345678"));
     QCOMPARE(f.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
     QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
-    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::blank().toImage());
+    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::picture(u"blank").toImage());
 }
 
 void PuzzleWindowTest::duringWinPause_restartDealsAtOnce()
@@ -620,7 +620,7 @@ void PuzzleWindowTest::duringWinPause_exitThenMessageIntoHiddenWindow()
     QVERIFY(!f.pelk.isVisible());
     QVERIFY(f.game.playing());
     QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
-    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::blank().toImage());
+    QCOMPARE(f.cell(8)->pixmap().toImage(), assets::picture(u"blank").toImage());
     QCOMPARE(f.endCalls, 0);
 }
 

@@ -4,6 +4,7 @@
 // by one that only notes that moment, so the benchmark runs unattended.
 //   bench_winpause [wins]   prints one line per win and "winpause_cpu_percent <median>"
 #include "processclock.h"
+#include "assets/catalogue.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
 #include "platform/programfolder.h"
@@ -60,6 +61,7 @@ void clickCell(QWidget &pelk, int index)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    kp::assets::registerResources();
     QApplication::setQuitOnLastWindowClosed(false);
     const int wins = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
