@@ -11,6 +11,7 @@
 #include "windows/imagecontrol.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -265,23 +266,48 @@ void PuzzleWindowTest::afterFirstFrame()
     QFETCH(QString, window);
     auto widget = std::make_unique<QWidget>();
     int runs = 0;
+    // Notes the runs so far once the events queued behind the first frame are handled.
+    // Installed before the watch that afterFirstFrame puts on the window, this filter sees the
+    // frame after the watch, so its note is queued after the watch's own reaction.
+    struct BehindFirstFrame final : QObject {
+        const int *runs = nullptr;
+        int seen = -1;
+        bool queued = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !std::exchange(queued, true))
+                QMetaObject::invokeMethod(this, [this] { seen = *runs; }, Qt::QueuedConnection);
+            return false;
+        }
+    } behindFirstFrame;
+    behindFirstFrame.runs = &runs;
+    widget->installEventFilter(&behindFirstFrame);
+
+    QElapsedTimer sinceCall;
+    sinceCall.start();
     kp::afterFirstFrame(*widget, [&runs] { ++runs; });
+    // A timer set after the call's one-second fallback fires after it, however late the
+    // machine runs both: once it has fired, the fallback's time has come and gone.
+    QObject pastFallback;
+    bool fallbackPassed = false;
+    QTimer::singleShot(1300, &pastFallback, [&fallbackPassed] { fallbackPassed = true; });
     QCOMPARE(runs, 0);
     if (window == u"shown") {
         widget->show();
         QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 500);
+        QTRY_VERIFY2_WITH_TIMEOUT(behindFirstFrame.seen >= 0, "the window drew no frame within 20 s", 20000);
+        QVERIFY2(behindFirstFrame.seen == 1, "not run as soon as the first frame was drawn");
     } else if (window == u"hidden") {
-        QTest::qWait(200);
-        QCOMPARE(runs, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(runs == 1, "not run within 20 s of the call, with no frame drawn", 20000);
+        QVERIFY2(sinceCall.elapsed() >= 900,
+                 qPrintable(QStringLiteral("run %1 ms after the call, before its second was up").arg(sinceCall.elapsed())));
     } else {
         widget.reset();
     }
     // Once at most, whatever comes later: more frames, the second gone by.
     if (widget)
         widget->update();
-    QTest::qWait(1300);
+    QTRY_VERIFY2_WITH_TIMEOUT(fallbackPassed, "a timer of 1.3 s did not fire within 20 s", 20000);
     QCOMPARE(runs, window == u"destroyed" ? 0 : 1);
 }
 
