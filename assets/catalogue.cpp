@@ -12,13 +12,6 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
-// Registers the resources of the static library; without this call the linker would drop
-// them from the program. Q_INIT_RESOURCE must stand outside any namespace.
-static void registerAssetResources()
-{
-    Q_INIT_RESOURCE(assets);
-}
-
 namespace kp::assets {
 
 namespace {
@@ -114,11 +107,6 @@ QPoint cursorHotspot(const QString &path)
 }
 
 } // namespace
-
-void registerResources()
-{
-    registerAssetResources();
-}
 
 QStringList pictureNames()
 {

@@ -9,8 +9,9 @@
 
 namespace kp::assets {
 
-// Makes the files built into the program readable. Every program that shows a window calls it
-// once at start: the linker leaves the resources of a static library out unless asked for them.
+// Registers the pictures, icon and cursor built into the program. Every program that shows a
+// window calls it once as it starts; one that doesn't has none of them, for the linker leaves
+// the resources of a static library out unless something calls for them.
 void registerResources();
 
 // The names picture() knows, each drawn at 1x and at 2x: "tile0" to "tile8", piece k of the

@@ -760,11 +760,11 @@ void AssetsTest::generatorIsDeterministic()
     QCOMPARE(QDir(second.path()).entryList(QDir::Files, QDir::Name), names);
     QVERIFY(names.contains(QStringLiteral("assets.qrc")));
     QVERIFY(names.contains(kp::kWelcomeSoundFile));
-    // Every file in assets/ but the catalogue and the build list comes from the one run: the
-    // 2x set and the large icons as much as the rest.
+    // Every file in assets/ but the code and the build list comes from the one run: the 2x set
+    // and the large icons as much as the rest.
     QStringList committed = QDir(source + QStringLiteral("/assets")).entryList(QDir::Files, QDir::Name);
     for (const QString &handWritten : {QStringLiteral("CMakeLists.txt"), QStringLiteral("catalogue.cpp"),
-                                       QStringLiteral("catalogue.h")})
+                                       QStringLiteral("catalogue.h"), QStringLiteral("resources.cpp")})
         QVERIFY(committed.removeOne(handWritten));
     QCOMPARE(names, committed);
     for (const QString &name : names) {
