@@ -65,6 +65,13 @@ enum class Picture : signed char {
 
 constexpr Picture piece(int k) { return static_cast<Picture>(k); }
 
+// Why a click on a cell moved nothing.
+enum class Refusal {
+    NotPlaying,      // the board is solved and waits for the next deal
+    Blank,           // the cell is the blank itself
+    NotBesideBlank,  // the cell's piece has no blank next to it
+};
+
 // Where the board and the move label are shown.
 // Real: PuzzleWindow, windows/puzzlewindow.h.
 class BoardDisplay {
@@ -72,6 +79,15 @@ public:
     virtual ~BoardDisplay() = default;
     virtual void showPicture(int cell, Picture picture) = 0;
     virtual void showMoveLabel(const QString &text) = 0;
+
+    // What just happened, told once it is complete, for a player who follows the game by ear
+    // rather than by the pictures. A display that shows pictures alone ignores them.
+    // A piece slid into the blank, now on `cell`, and the move count stands at `moves`.
+    virtual void pieceMoved(Picture /*piece*/, int /*cell*/, int /*moves*/) {}
+    // A click on `cell` moved nothing, for the reason given.
+    virtual void moveRefused(int /*cell*/, Refusal /*why*/) {}
+    // A new game has been dealt.
+    virtual void gameDealt() {}
 };
 
 } // namespace kp

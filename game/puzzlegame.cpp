@@ -79,6 +79,7 @@ void PuzzleGame::startgame()
     board_.cells[8].tag = QString::number(kBlankPiece);
     setMoveLabel(movecount_);
     services_.sounds.playWelcome();
+    display_->gameDealt();
 }
 
 void PuzzleGame::RandomPictures()
@@ -102,16 +103,19 @@ void PuzzleGame::RandomPictures()
 
 void PuzzleGame::ImgMain_Click(int index)
 {
-    if (!playing_)
-        return;
     if (index < 0 || index >= kCells)
         return;
+    if (!playing_) {
+        display_->moveRefused(index, Refusal::NotPlaying);
+        return;
+    }
 
     // The sideways candidates are the cells before and after in reading order, so the end of
     // one row and the start of the next (2 and 3, 5 and 6) count as neighbours. Only one cell
     // is the blank, and after an exchange it stands on `index`, which no later test reads:
     // a click makes at most one exchange.
     const int before = index - 1, after = index + 1, below = index + 3, above = index - 3;
+    const int blankBefore = board_.blankCell();
     if (index > 0 && board_.isBlank(before))
         exchange(index, before);
     if (index < 8 && board_.isBlank(after))
@@ -127,6 +131,9 @@ void PuzzleGame::ImgMain_Click(int index)
             ++movecount_;
         setMoveLabel(movecount_);
         moved_ = false;
+        display_->pieceMoved(board_.cells[blankBefore].picture, blankBefore, movecount_);
+    } else {
+        display_->moveRefused(index, board_.isBlank(index) ? Refusal::Blank : Refusal::NotBesideBlank);
     }
     gamewin();
 }

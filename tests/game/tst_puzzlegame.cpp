@@ -31,6 +31,7 @@ struct Table {
         game.startgame();
         game.setBoard(Board::fromString(QString::fromLatin1(layout)));
         sounds.played.clear();
+        display.told.clear();
     }
 
     QString displayed() const
@@ -319,12 +320,17 @@ void TestPuzzleGame::clickMovesOnlyIntoABorderingBlank()
             QCOMPARE(t.game.movecount(), 1);
             QCOMPARE(t.display.label, QStringLiteral("Moves 1"));
             QCOMPARE(t.sounds.played, QStringList{QStringLiteral("click")});
+            // The piece that moved, told where it went once the count is up.
+            const QString piece = QString::number(before[clicked].digitValue());
+            QCOMPARE(t.display.told, QStringList{QStringLiteral("piece %1 to %2, 1 moves").arg(piece).arg(blank)});
         } else {
             QVERIFY2(t.game.board().toString() == before, where);
             QVERIFY2(t.displayed() == before, where);
             QCOMPARE(t.game.movecount(), 0);
             QCOMPARE(t.display.label, QStringLiteral("Moves 0"));
             QVERIFY2(t.sounds.played.isEmpty(), where);
+            const QString why = clicked == blank ? QStringLiteral("blank") : QStringLiteral("not beside the blank");
+            QCOMPARE(t.display.told, QStringList{QStringLiteral("refused %1: %2").arg(clicked).arg(why)});
         }
         QVERIFY(!t.game.moved());
         QVERIFY(t.messages.titles.isEmpty());
@@ -465,6 +471,14 @@ void TestPuzzleGame::clicksDuringThePauseAreIgnored()
     QCOMPARE(seenAtMessage, QStringLiteral("012345678"));
     QCOMPARE(t.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
     QCOMPARE(t.sounds.count(QStringLiteral("click")), 1);
+    // Each click the pause serves is told as refused; the winning move before them and the
+    // new deal after the message are told too.
+    const QStringList &told = t.display.told;
+    QVERIFY2(told.size() > 2, qPrintable(told.join(u'|')));
+    QCOMPARE(told.first(), QStringLiteral("piece 7 to 7, 1 moves"));
+    for (qsizetype k = 1; k < told.size() - 1; ++k)
+        QCOMPARE(told[k], QStringLiteral("refused %1: not playing").arg(k - 1));
+    QCOMPARE(told.last(), QStringLiteral("dealt"));
 }
 
 void TestPuzzleGame::restartDuringThePause()
@@ -530,6 +544,7 @@ void TestPuzzleGame::restartMidGame()
     t.game.ImgMain_Click(5);
     QCOMPARE(t.game.movecount(), 2);
     t.game.startgame();
+    QCOMPARE(t.display.told.last(), QStringLiteral("dealt"));
     QCOMPARE(t.game.movecount(), 0);
     QCOMPARE(t.display.label, QStringLiteral("Moves 0"));
     QVERIFY(t.game.board().toString().endsWith(u'_'));

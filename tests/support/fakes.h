@@ -106,10 +106,21 @@ class RecordingDisplay final : public BoardDisplay {
 public:
     void showPicture(int cell, Picture picture) override { pictures.at(cell) = picture; }
     void showMoveLabel(const QString &text) override { label = text; }
+    void pieceMoved(Picture piece, int cell, int moves) override
+    {
+        told << QStringLiteral("piece %1 to %2, %3 moves").arg(int(piece)).arg(cell).arg(moves);
+    }
+    void moveRefused(int cell, Refusal why) override
+    {
+        static const char *const reasons[] = {"not playing", "blank", "not beside the blank"};
+        told << QStringLiteral("refused %1: %2").arg(cell).arg(QLatin1String(reasons[int(why)]));
+    }
+    void gameDealt() override { told << QStringLiteral("dealt"); }
 
     std::array<Picture, 9> pictures{Picture::None, Picture::None, Picture::None, Picture::None, Picture::None,
                                     Picture::None, Picture::None, Picture::None, Picture::None};
     QString label;
+    QStringList told;  // what was told of each change, in order
 };
 
 } // namespace kp::test
