@@ -2,21 +2,49 @@
 #include "qtmessagebox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace kp {
 
+namespace {
+
+// The window the player sees: the active one, else the first of ours on the screen. The puzzle
+// window may be hidden when the box comes up (Exit was pressed during the win pause), and then
+// the farewell window is the one in front.
+QWidget *windowInFront()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
 void QtMessageBox::show(const QString &title, const QString &prompt)
 {
-    // No parent: the puzzle window may be hidden when the box comes up.
-    QMessageBox box(QMessageBox::NoIcon, title, prompt, QMessageBox::Ok);
+    // The box belongs to the window in front: the window system keeps it above that window
+    // (a click there never covers it), and gives that window the keys back when it closes.
+    QPointer<QWidget> owner = windowInFront();
+    QMessageBox box(QMessageBox::NoIcon, title, prompt, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("winMessage"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The texts are Greek; whatever reads the locale reads them as such.
+    box.setLocale(QLocale(QLocale::Greek, QLocale::Greece));
     // Some styles decorate dialog buttons with an icon; this box shows none at all.
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setIcon(QIcon());
     box.exec();
+    // Ask for the focus back, too: window managers that hold it back from windows kept off the
+    // task bar (openbox) would otherwise leave the keys with nobody.
+    if (owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 } // namespace kp

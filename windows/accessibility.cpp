@@ -1,6 +1,7 @@
 // How a screen reader sees the windows' own widgets: the two windows, the links and the cells.
 #include "accessibility.h"
 
+#include "announcer.h"
 #include "imagecontrol.h"
 
 #include <QAccessible>
@@ -42,6 +43,22 @@ private:
     ClickableLabel *label() const { return static_cast<ClickableLabel *>(widget()); }
 };
 
+// A notification says its current text as its name.
+class NotificationAccessible final : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(Announcer *announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<Announcer *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface *windowsFactory(const QString &className, QObject *object)
 {
     // Asked once for each class up the object's ancestry: answer for its own class only, and
@@ -54,6 +71,8 @@ QAccessibleInterface *windowsFactory(const QString &className, QObject *object)
             return new ClickableAccessible(label);
         return nullptr;
     }
+    if (auto *announcer = qobject_cast<Announcer *>(object))
+        return new NotificationAccessible(announcer);
     // Our top-level windows are windows (frames), not the client panes Qt takes a plain
     // widget for, so a screen reader announces them by their captions.
     auto *widget = static_cast<QWidget *>(object);

@@ -174,9 +174,9 @@ void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, c
     const QString pressedColour = face.darker(115).name();
     button.setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
                                         " border: 1px solid #a0a0a0; padding: 0px; }"
-                                        " QPushButton:focus { border: 1px solid #404040; }"
+                                        " QPushButton:focus { border: 1px solid %3; }"
                                         " QPushButton:pressed { background-color: %2; }")
-                             .arg(faceColour, pressedColour));
+                             .arg(faceColour, pressedColour, layout::kFocusMark.name()));
 }
 
 void setUpRedLabel(QLabel &label, const layout::FontSpec &font)

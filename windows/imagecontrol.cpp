@@ -3,7 +3,9 @@
 #include "imagecontrol.h"
 
 #include "accessibility.h"
+#include "controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -31,6 +33,35 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+void ClickableLabel::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && isPlainKey(*event)) {
+        // Holding the key down clicks once, as on a push button.
+        if (!event->isAutoRepeat())
+            click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClickableLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        drawFocusMark(painter);
+    }
+}
+
+void ClickableLabel::drawFocusMark(QPainter &painter) const
+{
+    painter.setClipping(false);
+    painter.setPen(QPen(layout::kFocusMark, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 ImageControl::ImageControl(QWidget *parent, bool bordered, QAccessible::Role role, QPoint shift)
     : ClickableLabel(parent, role), shift_(shift)
 {
@@ -52,6 +83,8 @@ void ImageControl::paintEvent(QPaintEvent *)
     const QRect inner = contentsRect();
     painter.setClipRect(inner);
     painter.drawPixmap(inner.topLeft() + shift_, picture);
+    if (hasFocus())
+        drawFocusMark(painter);
 }
 
 } // namespace kp

@@ -8,7 +8,8 @@
 
 namespace kp {
 
-// A label that emits clicked() when the left button is pressed and released over it. A screen
+// A label that emits clicked() when the left button is pressed and released over it, or when
+// Enter or Space is pressed while it has the focus. A screen
 // reader sees it as `role`: a Link or a Button, whose press action is a click; for any other
 // role (a picture nobody clicks) it is left to Qt's own description of a label.
 class ClickableLabel : public QLabel {
@@ -27,6 +28,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Enter and Space click it while it has the focus (only a link takes the focus).
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    // The mark that shows where the focus is: a thin dark outline just inside the control.
+    void drawFocusMark(QPainter &painter) const;
 
 private:
     const QAccessible::Role role_;

@@ -50,6 +50,8 @@ inline constexpr QColor kWindowBackground{255, 255, 255};
 inline constexpr QColor kTextRed{255, 0, 0};
 inline constexpr QColor kPuzzleButtonFace{224, 224, 224};
 inline constexpr QColor kFarewellButtonFace{255, 255, 255};
+// The outline that marks the control with the keyboard focus.
+inline constexpr QColor kFocusMark{64, 64, 64};
 
 // --- Fonts ---
 

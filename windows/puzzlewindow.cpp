@@ -1,6 +1,7 @@
 // The puzzle window `pelk`: the board, the move label, Restart, Exit and the club logo.
 #include "puzzlewindow.h"
 
+#include "announcer.h"
 #include "assets/catalogue.h"
 #include "captions.h"
 #include "controls.h"
@@ -58,7 +59,14 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     setUpFlatButton(*CmdExit, captions::kExit, layout::kPuzzleButtonFace, layout::kPuzzleButtonFont);
     connect(CmdExit, &QPushButton::clicked, this, &PuzzleWindow::CmdExit_Click);
 
+    announcer_ = new Announcer(this);
+    setAccessibleDescription(captions::puzzleHelp());
+
+    // The logo joins the buttons, after them: the focus starts on Restart, as it always has.
+    Image2->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(CmdRestart, CmdExit);
+    setTabOrder(CmdExit, Image2);
+    CmdRestart->setFocus();
     loadPictures();
 
     // The board's keys act whichever control has the focus. A push button would take the
@@ -127,6 +135,21 @@ void PuzzleWindow::showMoveLabel(const QString &text)
     Label1->move(layout::kMoveLabel.center().x() - Label1->width() / 2, layout::kMoveLabel.top());
 }
 
+void PuzzleWindow::pieceMoved(Picture piece, int cell, int moves)
+{
+    announcer_->say(captions::pieceMoved(piece, cell, moves));
+}
+
+void PuzzleWindow::moveRefused(int cell, Refusal why)
+{
+    announcer_->say(captions::moveRefused(game_.board().cells[cell].picture, why));
+}
+
+void PuzzleWindow::gameDealt()
+{
+    announcer_->say(captions::kGameDealt);
+}
+
 void PuzzleWindow::Form_Load()
 {
     game_.load();
@@ -166,6 +189,13 @@ bool PuzzleWindow::playKey(const QKeyEvent &key)
     if (!isPlainKey(key))
         return false;
     const int pressed = key.key();
+    if (pressed == captions::kReadBoardKey) {
+        std::array<Picture, kCells> pictures{};
+        for (int cell = 0; cell < kCells; ++cell)
+            pictures[cell] = game_.board().cells[cell].picture;
+        announcer_->say(captions::wholeBoard(pictures, game_.movecount()));
+        return true;
+    }
     // Keys 1 to 9 click the cells in reading order.
     if (pressed >= Qt::Key_1 && pressed <= Qt::Key_9) {
         ImgMain_Click(pressed - Qt::Key_1);
@@ -184,6 +214,8 @@ bool PuzzleWindow::playKey(const QKeyEvent &key)
     const int cell = game_.board().cellToSlide(slide);
     if (cell >= 0)
         ImgMain_Click(cell);
+    else
+        announcer_->say(captions::kNoPieceThatSide);
     return true;
 }
 

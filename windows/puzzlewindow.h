@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace kp {
 
+class Announcer;
 class FarewellWindow;
 class ImageControl;
 class PuzzleGame;
@@ -33,6 +34,9 @@ public:
     // BoardDisplay
     void showPicture(int cell, Picture picture) override;
     void showMoveLabel(const QString &text) override;
+    void pieceMoved(Picture piece, int cell, int moves) override;
+    void moveRefused(int cell, Refusal why) override;
+    void gameDealt() override;
 
     // Deals the first game; run once, before the window is first shown.
     void Form_Load();
@@ -72,6 +76,7 @@ private:
     QLabel *Label1 = nullptr;
     ImageControl *Image2 = nullptr;
     std::array<ImageControl *, 9> ImgMain{};
+    Announcer *announcer_ = nullptr;  // tells a screen reader what changed
 
     // The pictures the cells show: Image1[k] piece k, imgred the blank; drawn for picturesRatio_.
     std::array<QPixmap, 9> Image1;
