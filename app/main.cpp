@@ -34,12 +34,10 @@ void quietenNormalPlay()
 
 int main(int argc, char *argv[])
 {
-    // A platform that can't start reads its cause from Qt's messages, so the messages are
-    // held, not yet quietened, until the application object stands.
-    kp::StartupDiagnosis diagnosis;
+    // Whatever Qt says while it starts shows, and a start with no window says why.
+    kp::explainFailedStart(argc, argv);
     QApplication app(argc, argv);
     quietenNormalPlay();
-    diagnosis.started();
     // The program ends only through the farewell window's Exit.
     QApplication::setQuitOnLastWindowClosed(false);
     kp::ToolTipCursor::install(app);
