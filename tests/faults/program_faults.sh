@@ -90,6 +90,15 @@ if [ "$mode" = frozen-server ]; then
   # The sound libraries load only once the window is up; the welcome still plays.
   kp_wait_heard "$mark" 1 5 || fail "the welcome was not heard"
   echo "ok: the welcome is heard once the window is up"
+  # The server knows the program by the desktop file's id, for its icon and its settings.
+  client=$(pactl list clients | awk -v pid="$pid" '/^Client #/ { if (mine) exit; block = "" }
+    { block = block $0 "\n" } index($0, "application.process.id = \"" pid "\"") { mine = 1 }
+    END { if (mine) printf "%s", block }')
+  for property in application.id application.icon_name; do
+    grep -qF "$property = \"${KP_APP_ID:?not set}\"" <<<"$client" ||
+      fail "the program's $property on the sound server is not \"$KP_APP_ID\": $(grep -F "$property" <<<"$client")"
+  done
+  echo "ok: the sound server knows the program as $KP_APP_ID"
   click_cell 7
   wait_for_blank 7 5 "the first click moved nothing"
 
