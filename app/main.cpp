@@ -1,6 +1,7 @@
 // The program: wires the real services to the game and the puzzle window, then serves events.
 #include "app/startupdiagnosis.h"
 #include "assets/catalogue.h"
+#include "projectinfo.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
 #include "platform/programfolder.h"
@@ -35,12 +36,13 @@ void quietenNormalPlay()
 
 int main(int argc, char *argv[])
 {
-    // A platform that can't start reads its cause from Qt's messages, so the messages are
-    // held, not yet quietened, until the application object stands.
-    kp::StartupDiagnosis diagnosis;
+    // Whatever Qt says while it starts shows, and a start with no window says why.
+    kp::explainFailedStart(argc, argv);
+    // The desktop file's id, which Wayland sends as the window's app_id: docks match the
+    // window to its menu entry and icon by it.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kp::project::kAppId));
     QApplication app(argc, argv);
     quietenNormalPlay();
-    diagnosis.started();
     // The program ends only through the farewell window's Exit.
     QApplication::setQuitOnLastWindowClosed(false);
     kp::ToolTipCursor::install(app);

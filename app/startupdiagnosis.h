@@ -1,22 +1,13 @@
-// Start-up diagnosis: while the application object is made, Qt's messages are held back, and a
-// platform that can't start is told in one line that names the platform, the cause and the fix.
+// Start-up diagnosis: the one line that says why no window could be opened.
 #pragma once
 
 namespace kp {
 
-// Holds Qt's messages and the error stream from its construction to started(). Only one exists,
-// in main, around the making of the application object. If Qt gives up meanwhile, the program
-// prints the one line and ends with a failure status.
-class StartupDiagnosis {
-public:
-    StartupDiagnosis();
-    ~StartupDiagnosis();
-    StartupDiagnosis(const StartupDiagnosis &) = delete;
-    StartupDiagnosis &operator=(const StartupDiagnosis &) = delete;
-
-    // The platform is up: gives the error stream and Qt's own message handler back, and passes
-    // on the messages held meanwhile that the logging rules in force now let through.
-    void started();
-};
+// From now on, every message of Qt's passes on at once, as Qt prints it; if Qt then gives up
+// because no platform could start, the program adds one line of cause, told from the
+// environment and the plugins installed, and ends with status 1 rather than Qt's abort.
+// Called in main before the application object is made, with the program's arguments, for
+// Qt's -platform option.
+void explainFailedStart(int argc, char **argv);
 
 } // namespace kp

@@ -32,11 +32,18 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 [ "$(field Maintainer)" = "$KP_MAINTAINER" ] || fail "maintainer $(field Maintainer), not $KP_MAINTAINER"
 recommends=$(field Recommends)
-for rec in xdg-utils qt6-wayland; do
+for rec in xdg-utils "$KP_WAYLAND_PLUGIN_PACKAGE"; do
   grep -Eq "(^|, )$rec( |,|$)" <<<"$recommends" || fail "Recommends lacks $rec: $recommends"
 done
+[ "$(field Description | head -1)" = "$KP_DESCRIPTION" ] || fail "description $(field Description | head -1)"
 depends=$(field Depends)
-for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libpulse0 libsndfile1 libc6; do
+# The sound libraries the program loads by soname come from the packages that have them here.
+sound_packages=()
+for soname in $KP_SOUND_LIBRARIES; do
+  owner=$(dpkg -S "*/$soname" 2>/dev/null | head -1 | cut -d: -f1)
+  [ -n "$owner" ] && sound_packages+=("$owner") || fail "no installed package has $soname"
+done
+for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 "${sound_packages[@]}" libc6; do
   grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 # The sound goes straight to the sound server: no media framework comes along.

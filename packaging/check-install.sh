@@ -68,6 +68,7 @@ for category in Game LogicGame; do
 done
 [ "$(key Exec)" = "$KP_PROGRAM" ] || fail "Exec is \"$(key Exec)\", not the bare program name"
 [ "$(key Icon)" = "$KP_APP_ID" ] || fail "Icon is \"$(key Icon)\""
+[ "$(key Name)" = "$KP_NAME" ] || fail "Name is \"$(key Name)\", not \"$KP_NAME\""
 
 # The icons: PNG images of their folder's size.
 for n in $KP_ICON_SIZES; do
@@ -98,7 +99,7 @@ done
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manpage" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$manpage" 2>/dev/null | col -b)
-for words in "KESTROVANI-PUZZLE(6)" "$KP_RELEASE_DATE" "Kestrovani Puzzle $KP_VERSION" \
+for words in "KESTROVANI-PUZZLE(6)" "$KP_RELEASE_DATE" "$KP_NAME $KP_VERSION" "$KP_PROGRAM - $KP_DESCRIPTION" \
              "/usr/$KP_PROGRAM_DIR/$KP_PROGRAM" $(printf "/usr/$KP_PROGRAM_DIR/%s " $KP_SOUNDS) \
              "EXIT STATUS" "Arrow keys"; do
   grep -Fq -- "$words" <<<"$page" || fail "the manual page does not show \"$words\""

@@ -1,15 +1,13 @@
 // The sound libraries, loaded by the audio thread rather than with the program.
 #include "audiolibs.h"
 
+#include "projectinfo.h"
+
 #include <dlfcn.h>
 
 namespace kp {
 
 namespace {
-
-// The sonames of the library versions whose headers the program is built with.
-constexpr const char *kPulseFile = "libpulse.so.0";
-constexpr const char *kSndfileFile = "libsndfile.so.1";
 
 // Finds every function of `Library` (listed by `forEach`) in `file`; all or nothing.
 template <typename Library, typename ForEach>
@@ -51,13 +49,13 @@ std::unique_ptr<const SndfileLibrary> loadSndfileLibrary(const char *file)
 
 const PulseLibrary *pulseLibrary()
 {
-    static const std::unique_ptr<const PulseLibrary> library = loadPulseLibrary(kPulseFile);
+    static const std::unique_ptr<const PulseLibrary> library = loadPulseLibrary(project::kPulseLibrary);
     return library.get();
 }
 
 const SndfileLibrary *sndfileLibrary()
 {
-    static const std::unique_ptr<const SndfileLibrary> library = loadSndfileLibrary(kSndfileFile);
+    static const std::unique_ptr<const SndfileLibrary> library = loadSndfileLibrary(project::kSndfileLibrary);
     return library.get();
 }
 

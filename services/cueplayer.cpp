@@ -2,6 +2,7 @@
 #include "cueplayer.h"
 
 #include "audiolibs.h"
+#include "projectinfo.h"
 #include "soundfile.h"
 
 #include <algorithm>
@@ -332,9 +333,9 @@ void CuePlayer::Worker::connectIfDue(Clock::time_point now)
         return;
     nextAttempt = now + kConnectInterval;
     pa_proplist *props = pulse->pa_proplist_new();
-    pulse->pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Kestrovani Puzzle");
-    pulse->pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "kestrovani-puzzle");
-    pulse->pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "kestrovani-puzzle");
+    pulse->pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, project::kName);
+    pulse->pa_proplist_sets(props, PA_PROP_APPLICATION_ID, project::kAppId);
+    pulse->pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, project::kAppId);
     context = pulse->pa_context_new_with_proplist(pulse->pa_mainloop_get_api(loop), nullptr, props);
     pulse->pa_proplist_free(props);
     if (!context)

@@ -74,6 +74,11 @@ pass "configured by the compositor and drawn"
 kill -0 "$pid" 2>/dev/null || fail "the program ended after its window was drawn"
 if grep -q ' wl_display@1.error(' "$work/trace.txt"; then fail "the compositor reported a protocol error"; fi
 pass "still running, no protocol error"
+# The window's app_id is the desktop file's id (KP_APP_ID, from the build), so docks match the
+# window to its menu entry and icon.
+grep -qF -- "-> $toplevel.set_app_id(\"${KP_APP_ID:?not set}\")" "$work/trace.txt" ||
+  fail "the window's app_id is not \"$KP_APP_ID\": $(grep -o "$toplevel.set_app_id(.*)" "$work/trace.txt" | head -1)"
+pass "app_id \"$KP_APP_ID\""
 kill "$pid"; wait "$pid" 2>/dev/null; pid=
 # Every line is the protocol trace: the program itself printed nothing.
 [ -z "$(grep -v '^\[' "$work/trace.txt")" ] || fail "the program printed more than the protocol trace"

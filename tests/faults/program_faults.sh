@@ -16,6 +16,7 @@ source "$here/../support/xsession.sh"
 source "$here/../support/soundserver.sh"
 if [ "$mode" = frozen-server ] && [ -z "${KP_UNDER_XVFB:-}" ]; then
   kp_sound_tools || exit 77
+  command -v ss >/dev/null || { echo "SKIP: ss is not installed (iproute2; scripts/test installs it)"; exit 77; }
 fi
 kp_under_xvfb "$0" "$@"
 
@@ -64,9 +65,24 @@ end_program() {
   [ -s "$work/out.txt" ] && fail "the program printed: $(cat "$work/out.txt")"
 }
 
+# What the program has sent to the sound server that the server has not read yet: the receive
+# queues (bytes) of the server's ends of the program's connections, added up.
+unread_by_server() {
+  local mine
+  mine=$(find "/proc/$pid/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | tr -dc '0-9\n')
+  # ss -x: kind, state, receive queue, send queue, local address and inode, peer's address and inode.
+  ss -xn | awk -v mine="$mine" 'BEGIN { n = split(mine, m, "\n"); for (i = 1; i <= n; i++) own[m[i]] = 1 }
+    own[$8] { sum += $3 } END { print sum + 0 }'
+}
+
+now_ms() { date +%s%3N; }
+
 if [ "$mode" = frozen-server ]; then
   trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kp_sound_cleanup; rm -rf "$work"' EXIT
   kp_sound_setup
+  # No shared memory between the program and the server: what the program asks of the server
+  # then goes through its socket, where ss sees it wait while the server is frozen.
+  echo "enable-shm = no" >>"$PULSE_CLIENTCONFIG"
   kp_sound_server_start || exit 1
   kp_record_start || exit 1
   mark=$(kp_heard_mark)
@@ -74,19 +90,38 @@ if [ "$mode" = frozen-server ]; then
   # The sound libraries load only once the window is up; the welcome still plays.
   kp_wait_heard "$mark" 1 5 || fail "the welcome was not heard"
   echo "ok: the welcome is heard once the window is up"
+  # The server knows the program by the desktop file's id, for its icon and its settings.
+  client=$(pactl list clients | awk -v pid="$pid" '/^Client #/ { if (mine) exit; block = "" }
+    { block = block $0 "\n" } index($0, "application.process.id = \"" pid "\"") { mine = 1 }
+    END { if (mine) printf "%s", block }')
+  for property in application.id application.icon_name; do
+    grep -qF "$property = \"${KP_APP_ID:?not set}\"" <<<"$client" ||
+      fail "the program's $property on the sound server is not \"$KP_APP_ID\": $(grep -F "$property" <<<"$client")"
+  done
+  echo "ok: the sound server knows the program as $KP_APP_ID"
   click_cell 7
   wait_for_blank 7 5 "the first click moved nothing"
 
   kp_sound_server_freeze
-  frozen_at=$SECONDS
+  unread_before=$(unread_by_server)
   # Each click's sound now waits on a server that doesn't answer; the board must not.
   click_cell 8
   wait_for_blank 8 3 "the board stopped answering while the sound server was frozen"
   click_cell 7
   wait_for_blank 7 3 "the board stopped answering while the sound server was frozen"
   echo "ok: two moves made while the sound server was frozen"
-  # Frozen for at least three seconds, longer than the cues wait for a stream.
-  while [ $((SECONDS - frozen_at)) -lt 4 ]; do sleep 0.2; done
+  # Frozen until the program has given up the clicks' sounds: it closes a stream the server
+  # hasn't set up two seconds after asking for it, so the freeze lasts three seconds past the
+  # last request that reached the server, however late the program sent it.
+  unread=$unread_before last_sent= deadline=$((SECONDS + 30))
+  until [ -n "$last_sent" ] && [ $(($(now_ms) - last_sent)) -ge 3000 ]; do
+    [ -n "$last_sent" ] || [ "$SECONDS" -lt "$deadline" ] ||
+      fail "the program sent the frozen server nothing for the clicks' sounds in 30 s ($unread bytes unread, as before the clicks)"
+    sent=$(unread_by_server)
+    [ "$sent" -gt "$unread" ] && { unread=$sent; last_sent=$(now_ms); }
+    sleep 0.1
+  done
+  echo "ok: the program asked the frozen server for the clicks' sounds ($((unread - unread_before)) bytes unread)"
   kp_sound_server_thaw
 
   mark=$(kp_heard_mark)

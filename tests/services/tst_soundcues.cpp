@@ -3,6 +3,7 @@
 #include "services/audiolibs.h"
 #include "services/soundcues.h"
 #include "services/soundfile.h"
+#include "projectinfo.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -212,7 +213,7 @@ void TestSoundCues::loadsTheSoundLibraries_data()
     QTest::addColumn<QByteArray>("pulseFile");
     QTest::addColumn<QByteArray>("sndfileFile");
     QTest::addColumn<bool>("loads");
-    QTest::newRow("installed") << QByteArray("libpulse.so.0") << QByteArray("libsndfile.so.1") << true;
+    QTest::newRow("installed") << QByteArray(project::kPulseLibrary) << QByteArray(project::kSndfileLibrary) << true;
     QTest::newRow("missing") << QByteArray("libkp-no-such-library.so.0") << QByteArray("/nonexistent/libsndfile.so.1")
                              << false;
     QTest::newRow("without the functions") << QByteArray("libc.so.6") << QByteArray("libm.so.6") << false;
