@@ -78,9 +78,20 @@ kp_window_manager() {
 }
 kp_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# Orca with default settings, logging what it speaks to $kp_orca_log.
+# Orca with default settings, logging what it speaks to $kp_orca_log. Orca writes that log in
+# blocks of 8 KiB, so a phrase could wait there for seconds; it is opened line-buffered
+# instead, and each line can be read as soon as it is logged. Orca itself runs unchanged.
 kp_start_orca() {
-  orca --debug-file "$kp_orca_log" >/dev/null 2>&1 &
+  /usr/bin/python3 -c '
+import builtins, runpy, sys
+log = sys.argv[1]
+plain_open = builtins.open
+def open_log_by_line(file, mode="r", buffering=-1, *rest, **named):
+    return plain_open(file, mode, 1 if file == log else buffering, *rest, **named)
+builtins.open = open_log_by_line
+sys.argv = ["orca", "--debug-file", log]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+' "$kp_orca_log" >/dev/null 2>&1 &
   kp_orca_pids+=($!)
   kp_poll 60 grep -q 'ORCA: Starting registry' "$kp_orca_log" 2>/dev/null \
     || { echo "FAIL: Orca did not start"; return 1; }
@@ -89,7 +100,7 @@ kp_start_orca() {
 # What Orca has spoken so far, an utterance a line; from line <mark> of its log on, if given.
 #   kp_spoken [mark]
 kp_spoken() {
-  tail -n +"${1:-1}" "$kp_orca_log" 2>/dev/null | sed -n "s/^.*SPEECH OUTPUT: '\(.*\)'.*$/\1/p"
+  tail -n +"${1:-1}" "$kp_orca_log" 2>/dev/null | sed -n "s/^.*SPEECH OUTPUT: '\(.*\)' *{'established.*$/\1/p"
 }
 
 # Where the log ends now: what is spoken after this is what the next action made Orca say.

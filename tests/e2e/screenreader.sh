@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Plays two whole games of the real program by keys alone, listening through Orca as a blind
+# player does, under a window manager (openbox): the window tells its goal and keys as it gets
+# the focus, the whole board is read aloud by one key, every move is spoken with the piece, its
+# new place and the count, a refused key and Restart are answered, the win message is read,
+# and once it is closed the keys play on at once. The farewell window then reads its credit,
+# and its Exit ends the program. Orca's words are read from its debug log.
+#   screenreader.sh <kestrovani-puzzle>
+set -u
+program=$1
+
+here=$(dirname "$0")
+source "$here/../support/xsession.sh"
+source "$here/../support/orca.sh"
+kp_under_xvfb "$0" "$@"
+kp_scratch
+kp_orca_session "$0" "$@" || exit 1
+fail() {
+  echo "FAIL: $*"
+  echo "--- what Orca said last:"
+  kp_spoken | tail -15
+  [ -s "$work/out.txt" ] && { echo "--- program output:"; cat "$work/out.txt"; }
+  exit 1
+}
+pass() { echo "ok: $*"; }
+
+kp_window_manager || exit 1
+kp_start_orca || exit 1
+
+# Presses a key, as a person does (to the focused window), and waits for Orca to say a phrase
+# matching the extended regular expression.  press <key> <regex> <what failed>
+press() {
+  local mark
+  mark=$(kp_spoken_mark)
+  xdotool key "$1"
+  kp_wait_spoken "$mark" "$2" 20 || fail "$3"
+}
+
+# The board as Orca read it after the B key, cell 0 first: piece numbers 1-8 and 0 for the
+# blank, in board[]; the blank's cell in blank.
+places=("top left" "top centre" "top right" "middle left" "centre" "middle right"
+        "bottom left" "bottom centre" "bottom right")
+read_board() {
+  local mark line
+  mark=$(kp_spoken_mark)
+  xdotool key b
+  kp_wait_spoken "$mark" '^notification Top row: .* moves?\.$' 20 || fail "B did not read the board"
+  line=$(kp_spoken "$mark" | grep -E '^notification Top row: ' | tail -1)
+  read -r -a board <<<"$(sed -E 's/^notification //; s/(Top|Middle|Bottom) row: //g; s/[.,]//g; s/ [0-9]+ moves?$//; s/blank/0/' <<<"$line")"
+  [ ${#board[@]} = 9 ] || fail "the board read aloud is not nine cells: $line"
+  for blank in "${!board[@]}"; do [ "${board[$blank]}" = 0 ] && break; done
+}
+
+# Solves the board by the number keys, checking each move as Orca speaks it.
+play_to_the_end() {
+  local keys key cell piece moves=0 cells
+  cells=$(sed 's/\b0\b/blank/' <<<"${board[*]}")
+  keys=$(/usr/bin/python3 "$here/../support/solve.py" $cells) || fail "no solution for ${board[*]}"
+  for key in $keys; do
+    cell=$((key - 1))
+    piece=${board[$cell]}
+    moves=$((moves + 1))
+    local count="$moves moves"
+    [ "$moves" = 1 ] && count="1 move"
+    press "$key" "^notification Piece $piece to ${places[$blank]}, $count\.$" \
+      "key $key: Orca did not say \"Piece $piece to ${places[$blank]}, $count\""
+    board[$blank]=$piece
+    board[$cell]=0
+    blank=$cell
+  done
+  last_moves=$moves
+}
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/out.txt" 2>&1 &
+pid=$!
+kp_wait_spoken 1 '^Put pieces 1 to 8 in order, the blank last\. Keys 1 to 9 ' 30 \
+  || fail "the puzzle window's goal and keys were not read as it got the focus"
+kp_wait_spoken 1 '^Restart push button\.$' 10 || fail "the focus did not start on Restart"
+pass "as the window gets the focus Orca reads the goal and the keys, then Restart"
+
+# The blank starts on the last cell: key 9 is the blank itself, and Left has no piece to slide.
+press 9 '^notification That is the blank\.$' "key 9 on the blank was not answered"
+press Left '^notification No piece on that side\.$' "Left with nothing right of the blank was not answered"
+read_board
+[ "$blank" = 8 ] || fail "the blank is not on the last cell at the start: ${board[*]}"
+press 1 "^notification Piece ${board[0]} is not beside the blank\.$" "key 1: a piece away from the blank was not answered"
+pass "refused keys are answered: the blank, no piece on that side, a piece away from the blank"
+
+press Return '^notification New game dealt\.$' "Restart (Enter on the focused button) did not say a new game was dealt"
+pass "Restart says a new game was dealt"
+
+for game in 1 2; do
+  read_board
+  play_to_the_end
+  # The message: its title carries the count; Orca reads it as the box opens.
+  kp_wait_spoken "$(kp_spoken_mark)" "Σε $last_moves κινησεις !" 20 \
+    || kp_has_spoken 1 "Σε $last_moves κινησεις !" || fail "game $game: the win message was not read"
+  press Return '^notification New game dealt\.$' "game $game: closing the message by Enter did not lead to a new deal"
+  pass "game $game: solved in $last_moves moves, each spoken; the message read and closed by Enter"
+done
+# The keys went on working after the first message: the second game was played by them. After
+# the second, one more key must still play.
+read_board
+pass "after the second message the keys still play"
+
+press Tab '^Exit push button\.$' "Tab did not reach Exit"
+press Tab '^Official web site of Kestrovani link\.$' "Tab did not reach the logo"
+press Tab '^Restart push button\.$' "Tab did not come back to Restart"
+press Tab '^Exit push button\.$' "Tab did not reach Exit again"
+pass "Tab walks Restart, Exit and the logo"
+
+press Return "^Written By " "the farewell window did not read its credit as it opened"
+kp_wait_spoken 1 '^ Kestrovani Puzzle ® frame\.$' 10 || fail "the farewell window was not announced"
+press Tab '^Written By .* link\.$' "Tab did not reach the credit link"
+press Tab '^Exit push button\.$' "Tab did not come back to Exit"
+pass "the farewell window reads its credit; Tab walks Exit and the credit"
+
+xdotool key space
+wait_for_exit "$pid"
+[ "$exit_status" = 0 ] || fail "Space on the farewell window's Exit did not end the program (${exit_status:-still running})"
+pid=
+pass "Space on Exit ended the program with status 0"
+# KP_ORCA_TRANSCRIPT=<file> keeps what Orca said, for a person to read.
+[ -z "${KP_ORCA_TRANSCRIPT:-}" ] || kp_spoken >"$KP_ORCA_TRANSCRIPT"
