@@ -40,10 +40,9 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     setUpFlatButton(*cmdreturn, captions::kExit, layout::kFarewellButtonFace, layout::kFarewellButtonFont);
     connect(cmdreturn, &QPushButton::clicked, this, &FarewellWindow::cmdreturn_Click);
 
-    // The credit is a link the keyboard reaches too, after Exit, which has the focus first.
-    // A screen reader reads the credit as the window opens.
+    // The credit is a link the keyboard reaches too; Exit has the focus first. A screen reader
+    // reads the credit as the window opens.
     Label1->setFocusPolicy(Qt::StrongFocus);
-    setTabOrder(cmdreturn, Label1);
     cmdreturn->setFocus();
     setAccessibleDescription(captions::credit());
 

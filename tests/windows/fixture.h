@@ -75,8 +75,19 @@ struct WindowFixture {
     QPushButton *exitButton() const { return control<QPushButton>(pelk, QStringLiteral("CmdExit")); }
     QLabel *label() const { return control<QLabel>(pelk, QStringLiteral("Label1")); }
     ImageControl *logo() const { return control<ImageControl>(pelk, QStringLiteral("Image2")); }
+    // What the window last told a screen reader, and whether it is showing it.
+    QLabel *announcer() const { return control<QLabel>(pelk, QStringLiteral("announcer")); }
     ImageControl *cell(int k) const { return control<ImageControl>(pelk, QStringLiteral("ImgMain"), k); }
 };
+
+// The control that Tab moves the focus to from `from`: the next one in the chain that takes it.
+inline QWidget *nextTabStop(QWidget *from)
+{
+    QWidget *next = from->nextInFocusChain();
+    while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    return next;
+}
 
 // Receives the http links instead of a browser while it lives.
 class LinkRecorder : public QObject {

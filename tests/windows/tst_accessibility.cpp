@@ -68,6 +68,8 @@ void AccessibilityTest::puzzleWindowTree()
         {QAccessible::Button, "Bottom right: blank"},  {QAccessible::Link, captions::kLogoName},
         {QAccessible::StaticText, "Moves 0"},          {QAccessible::Button, "Restart"},
         {QAccessible::Button, "Exit"},
+        // What the window last told, as it tells it: the first deal.
+        {QAccessible::Notification, captions::kGameDealt},
     };
     QList<std::pair<QAccessible::Role, QString>> tree;
     for (int i = 0; i < window->childCount(); ++i)
@@ -184,6 +186,9 @@ void AccessibilityTest::noChildOutsideTheWindow()
         QCOMPARE(iface->childCount(), children);
         for (int i = 0; i < iface->childCount(); ++i) {
             QAccessibleInterface *child = iface->child(i);
+            // A notification is heard, not seen: it has no place on the screen.
+            if (child->role() == QAccessible::Notification)
+                continue;
             const QString what = window->objectName() + u'/' + child->text(QAccessible::Name);
             QVERIFY2(!child->state().invisible, qPrintable(what));
             QVERIFY2(!child->rect().isEmpty() && bounds.contains(child->rect()), qPrintable(what));
@@ -192,7 +197,7 @@ void AccessibilityTest::noChildOutsideTheWindow()
     WindowFixture f;
     f.pelk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
-    childrenInside(&f.pelk, 13);
+    childrenInside(&f.pelk, 14);
     if (QTest::currentTestFailed())
         return;
     f.exitButton()->click();

@@ -17,12 +17,17 @@ namespace {
 // The names the board's cells announced, as a screen reader reads them at the event.
 QStringList announced;
 
+// The notifications that appeared, with what each said, as a screen reader reads them.
+QStringList notified;
+
 void recordNameChange(QAccessibleEvent *event)
 {
-    if (event->type() != QAccessible::NameChanged)
+    if (!event->object())
         return;
-    if (event->object() && event->object()->objectName() == u"ImgMain")
+    if (event->type() == QAccessible::NameChanged && event->object()->objectName() == u"ImgMain")
         announced << event->accessibleInterface()->text(QAccessible::Name);
+    if (event->type() == QAccessible::ObjectShow && event->accessibleInterface()->role() == QAccessible::Notification)
+        notified << event->accessibleInterface()->text(QAccessible::Name);
 }
 
 QStringList sorted(QStringList names)
@@ -42,6 +47,7 @@ private slots:
     void picturesThatChangeAreAnnounced_data();
     void picturesThatChangeAreAnnounced();
     void theWinAnnouncesTheNinthPiece();
+    void everyChangeAppearsAsANotification();
 };
 
 void AccessibilityEventsTest::initTestCase()
@@ -101,6 +107,23 @@ void AccessibilityEventsTest::theWinAnnouncesTheNinthPiece()
              sorted({"Bottom centre: piece 8", "Bottom right: blank", "Bottom right: piece 9"}));
     // The new deal that follows is announced as well: the blank is back in the corner.
     QCOMPARE(announced.last(), QStringLiteral("Bottom right: blank"));
+}
+
+// A screen reader speaks a notification as it appears, wherever the focus is: each move,
+// refusal and deal appears anew, also when it says what the one before said.
+void AccessibilityEventsTest::everyChangeAppearsAsANotification()
+{
+    WindowFixture f;
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    f.game.setBoard(Board::fromString(u"1234567_0"));
+    notified.clear();
+    QTest::mouseClick(f.cell(6), Qt::LeftButton);
+    QTest::mouseClick(f.cell(0), Qt::LeftButton);
+    QTest::mouseClick(f.cell(0), Qt::LeftButton);
+    QTest::mouseClick(f.restart(), Qt::LeftButton);
+    QCOMPARE(notified, (QStringList{"Piece 8 to bottom centre, 1 move", "Piece 2 is not beside the blank",
+                                    "Piece 2 is not beside the blank", "New game dealt"}));
 }
 
 QTEST_MAIN(AccessibilityEventsTest)

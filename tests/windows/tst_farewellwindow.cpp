@@ -41,7 +41,7 @@ private slots:
     void fontsAndColours_data();
     void fontsAndColours();
     void credit();
-    void onlyExitTakesFocus();
+    void exitThenCreditTakeFocus();
     void cursors_data();
     void cursors();
     void pictureLosesItsTopEightRows();
@@ -153,14 +153,20 @@ void FarewellWindowTest::credit()
     QVERIFY(home.host().endsWith(QStringLiteral(".example")));
 }
 
-void FarewellWindowTest::onlyExitTakesFocus()
+void FarewellWindowTest::exitThenCreditTakeFocus()
 {
     FarewellFixture f;
     QList<QWidget *> takesFocus;
     for (QWidget *w : f.frmexit->findChildren<QWidget *>())
         if (w->focusPolicy() != Qt::NoFocus)
             takesFocus << w;
-    QCOMPARE(takesFocus, QList<QWidget *>{f.cmdreturn()});
+    // Exit has the focus first; the credit, a link, is reached by Tab.
+    QCOMPARE(takesFocus, (QList<QWidget *>{f.credit(), f.cmdreturn()}));
+    QCOMPARE(f.frmexit->focusWidget(), static_cast<QWidget *>(f.cmdreturn()));
+    QCOMPARE(nextTabStop(f.cmdreturn()), static_cast<QWidget *>(f.credit()));
+    QCOMPARE(nextTabStop(f.credit()), static_cast<QWidget *>(f.cmdreturn()));
+    // A screen reader reads the credit as the window opens.
+    QCOMPARE(f.frmexit->accessibleDescription(), f.credit()->text());
 }
 
 void FarewellWindowTest::cursors_data()
@@ -211,6 +217,13 @@ void FarewellWindowTest::creditOpensAuthorPage()
     QTest::mouseClick(f.credit(), Qt::LeftButton);
     QTest::mouseClick(f.credit(), Qt::LeftButton);
     QCOMPARE(links.urls, QList<QUrl>({QUrl(kAuthorHomeAddress), QUrl(kAuthorHomeAddress)}));
+    // Enter and Space on the focused credit open it too, and leave Exit alone.
+    QVERIFY(QTest::qWaitForWindowActive(f.frmexit));
+    f.credit()->setFocus();
+    QTest::keyClick(f.credit(), Qt::Key_Return);
+    QTest::keyClick(f.credit(), Qt::Key_Space);
+    QCOMPARE(links.urls.size(), 4);
+    QCOMPARE(links.urls.last(), QUrl(kAuthorHomeAddress));
     QVERIFY(f.frmexit->isVisible());
     QCOMPARE(f.endCalls, 0);
 }

@@ -150,7 +150,7 @@ void PuzzleWindowTest::stacking()
         if (auto *w = qobject_cast<QWidget *>(child))
             backToFront << nameOf(w);
     const QStringList expected{"ImgMain0", "ImgMain1", "ImgMain2", "ImgMain3", "ImgMain4", "ImgMain5",  "ImgMain6",
-                               "ImgMain7",  "ImgMain8", "Image2",   "Label1",   "CmdRestart", "CmdExit"};
+                               "ImgMain7",  "ImgMain8", "Image2",   "Label1",   "CmdRestart", "CmdExit", "announcer"};
     QCOMPARE(backToFront, expected);
     // Where cells overlap, the higher-numbered one is hit; the label lies over the logo.
     QCOMPARE(nameOf(f.pelk.childAt(65, 30)), QStringLiteral("ImgMain1"));
@@ -210,9 +210,14 @@ void PuzzleWindowTest::focusAndButtons()
     for (QWidget *w : f.pelk.findChildren<QWidget *>())
         if (w->focusPolicy() & Qt::TabFocus)
             takesFocus << w;
-    QCOMPARE(takesFocus.size(), 2);
+    // Restart, then Exit, then the logo, a link the keyboard reaches too; the focus starts on
+    // Restart.
+    QCOMPARE(takesFocus, (QList<QWidget *>{f.logo(), f.restart(), f.exitButton()}));
     QCOMPARE(f.label()->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(f.restart()->nextInFocusChain(), static_cast<QWidget *>(f.exitButton()));
+    QCOMPARE(nextTabStop(f.restart()), static_cast<QWidget *>(f.exitButton()));
+    QCOMPARE(nextTabStop(f.exitButton()), static_cast<QWidget *>(f.logo()));
+    QCOMPARE(nextTabStop(f.logo()), static_cast<QWidget *>(f.restart()));
+    QCOMPARE(f.pelk.focusWidget(), static_cast<QWidget *>(f.restart()));
     for (QPushButton *b : {f.restart(), f.exitButton()}) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
@@ -395,9 +400,11 @@ void PuzzleWindowTest::restartDeals()
     f.game.setBoard(Board::fromString(u"1234567_0"));
     QTest::mouseClick(f.cell(6), Qt::LeftButton);
     QCOMPARE(f.label()->text(), QStringLiteral("Moves 1"));
+    QCOMPARE(f.announcer()->text(), QStringLiteral("Piece 8 to bottom centre, 1 move"));
     const int welcomes = f.sounds.count(QStringLiteral("welcome"));
     QTest::mouseClick(f.restart(), Qt::LeftButton);
     QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
+    QCOMPARE(f.announcer()->text(), QStringLiteral("New game dealt"));
     QCOMPARE(f.game.board().blankCell(), 8);
     QCOMPARE(f.cell(8)->pixmap().toImage(), assets::picture(u"blank").toImage());
     QCOMPARE(f.sounds.count(QStringLiteral("welcome")), welcomes + 1);
@@ -465,6 +472,20 @@ void PuzzleWindowTest::logoOpensClubSite()
     QTest::mouseClick(f.logo(), Qt::LeftButton);
     QTest::mouseClick(f.logo(), Qt::LeftButton);
     QCOMPARE(links.urls, QList<QUrl>({QUrl(kClubSiteAddress), QUrl(kClubSiteAddress)}));
+    // From the keyboard: Enter, the keypad's Enter and Space open it once each while the logo
+    // has the focus; a held key opens it once, and a combination not at all.
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.pelk));
+    f.logo()->setFocus();
+    QTest::keyClick(f.logo(), Qt::Key_Return);
+    QTest::keyClick(f.logo(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(f.logo(), Qt::Key_Space);
+    QTest::keyEvent(QTest::Press, f.logo(), Qt::Key_Return);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(f.logo(), &held);
+    QTest::keyClick(f.logo(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(links.urls.size(), 6);
+    QCOMPARE(links.urls.last(), QUrl(kClubSiteAddress));
     QCOMPARE(links.urls.first().scheme(), QStringLiteral("http"));
     QVERIFY(links.urls.first().host().endsWith(QStringLiteral(".example")));
     QCOMPARE(f.game.board().toString(), board);
@@ -478,29 +499,33 @@ void PuzzleWindowTest::keysPlayTheBoard_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("spoken");  // what a screen reader hears; empty: nothing
 
     const int none = Qt::NoModifier;
     const int keypad = Qt::KeypadModifier;
     // Keys 1 to 9 click the cell of their number in reading order, row-end moves included.
-    QTest::newRow("7 clicks cell 6") << "1234567_0" << int(Qt::Key_7) << none << "123456_70";
-    QTest::newRow("keypad 9 clicks cell 8") << "1234567_0" << int(Qt::Key_9) << keypad << "12345670_";
-    QTest::newRow("4 clicks cell 3, row end") << "12_345670" << int(Qt::Key_4) << none << "123_45670";
-    QTest::newRow("1: not beside the blank") << "1234567_0" << int(Qt::Key_1) << none << "1234567_0";
-    QTest::newRow("8: the blank itself") << "1234567_0" << int(Qt::Key_8) << none << "1234567_0";
+    QTest::newRow("7 clicks cell 6") << "1234567_0" << int(Qt::Key_7) << none << "123456_70" << "Piece 8 to bottom centre, 1 move";
+    QTest::newRow("keypad 9 clicks cell 8") << "1234567_0" << int(Qt::Key_9) << keypad << "12345670_" << "Piece 1 to bottom centre, 1 move";
+    QTest::newRow("4 clicks cell 3, row end") << "12_345670" << int(Qt::Key_4) << none << "123_45670" << "Piece 4 to top right, 1 move";
+    QTest::newRow("1: not beside the blank") << "1234567_0" << int(Qt::Key_1) << none << "1234567_0" << "Piece 2 is not beside the blank";
+    QTest::newRow("8: the blank itself") << "1234567_0" << int(Qt::Key_8) << none << "1234567_0" << "That is the blank";
     // An arrow slides the piece on the opposite side of the blank in the arrow's direction.
-    QTest::newRow("Right: the piece left of it") << "0123_4567" << int(Qt::Key_Right) << none << "012_34567";
-    QTest::newRow("Left: the piece right of it") << "0123_4567" << int(Qt::Key_Left) << none << "01234_567";
-    QTest::newRow("Down: the piece above it") << "0123_4567" << int(Qt::Key_Down) << none << "0_2314567";
-    QTest::newRow("Up: the piece below it") << "0123_4567" << int(Qt::Key_Up) << none << "0123645_7";
-    QTest::newRow("keypad Up") << "0123_4567" << int(Qt::Key_Up) << keypad << "0123645_7";
-    QTest::newRow("Left: no piece right of it") << "12345670_" << int(Qt::Key_Left) << none << "12345670_";
-    QTest::newRow("Up: no piece below it") << "12345670_" << int(Qt::Key_Up) << none << "12345670_";
+    QTest::newRow("Right: the piece left of it") << "0123_4567" << int(Qt::Key_Right) << none << "012_34567" << "Piece 4 to centre, 1 move";
+    QTest::newRow("Left: the piece right of it") << "0123_4567" << int(Qt::Key_Left) << none << "01234_567" << "Piece 5 to centre, 1 move";
+    QTest::newRow("Down: the piece above it") << "0123_4567" << int(Qt::Key_Down) << none << "0_2314567" << "Piece 2 to centre, 1 move";
+    QTest::newRow("Up: the piece below it") << "0123_4567" << int(Qt::Key_Up) << none << "0123645_7" << "Piece 7 to centre, 1 move";
+    QTest::newRow("keypad Up") << "0123_4567" << int(Qt::Key_Up) << keypad << "0123645_7" << "Piece 7 to centre, 1 move";
+    QTest::newRow("Left: no piece right of it") << "12345670_" << int(Qt::Key_Left) << none << "12345670_" << "No piece on that side";
+    QTest::newRow("Up: no piece below it") << "12345670_" << int(Qt::Key_Up) << none << "12345670_" << "No piece on that side";
     // The row-end neighbours are a click's moves, not an arrow's.
-    QTest::newRow("Right: not from the row above") << "012_34567" << int(Qt::Key_Right) << none << "012_34567";
-    QTest::newRow("Left: not from the row below") << "01234_567" << int(Qt::Key_Left) << none << "01234_567";
+    QTest::newRow("Right: not from the row above") << "012_34567" << int(Qt::Key_Right) << none << "012_34567" << "No piece on that side";
+    QTest::newRow("Left: not from the row below") << "01234_567" << int(Qt::Key_Left) << none << "01234_567" << "No piece on that side";
+    // One key reads the whole board, pieces counted from 1 as the keys are, and the count.
+    QTest::newRow("B reads the board") << "30412576_" << int(Qt::Key_B) << none << "30412576_"
+                                       << "Top row: 4, 1, 5. Middle row: 2, 3, 6. Bottom row: 8, 7, blank. 0 moves.";
     // Combinations are not the board's.
-    QTest::newRow("Ctrl+7") << "1234567_0" << int(Qt::Key_7) << int(Qt::ControlModifier) << "1234567_0";
-    QTest::newRow("Alt+Right") << "0123_4567" << int(Qt::Key_Right) << int(Qt::AltModifier) << "0123_4567";
+    QTest::newRow("Ctrl+7") << "1234567_0" << int(Qt::Key_7) << int(Qt::ControlModifier) << "1234567_0" << "";
+    QTest::newRow("Alt+Right") << "0123_4567" << int(Qt::Key_Right) << int(Qt::AltModifier) << "0123_4567" << "";
 }
 
 // Every key works the same whichever control has the focus (or none), and the board's keys leave
@@ -511,8 +536,10 @@ void PuzzleWindowTest::keysPlayTheBoard()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, after);
+    QFETCH(QString, spoken);
     const bool moves = before != after;
-    for (const QString &focus : {QStringLiteral("CmdRestart"), QStringLiteral("CmdExit"), QString()}) {
+    for (const QString &focus :
+         {QStringLiteral("CmdRestart"), QStringLiteral("CmdExit"), QStringLiteral("Image2"), QString()}) {
         WindowFixture f;
         f.pelk.show();
         QVERIFY(QTest::qWaitForWindowActive(&f.pelk));
@@ -527,6 +554,7 @@ void PuzzleWindowTest::keysPlayTheBoard()
         QCOMPARE(QApplication::focusWidget(), focus.isEmpty() ? nullptr : target);
         f.game.setBoard(Board::fromString(before));
         const QStringList sounds = f.sounds.played;
+        f.announcer()->clear();
 
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
@@ -535,6 +563,7 @@ void PuzzleWindowTest::keysPlayTheBoard()
         QCOMPARE(f.label()->text(), moves ? QStringLiteral("Moves 1") : QStringLiteral("Moves 0"));
         QCOMPARE(f.sounds.played, moves ? sounds + QStringList{QStringLiteral("click")} : sounds);
         QVERIFY2(cellsNotShowing(f, after).isEmpty(), qPrintable(cellsNotShowing(f, after)));
+        QCOMPARE(f.announcer()->text(), spoken);
         // A combination is left to Qt, which may move the focus with it.
         if ((modifiers & ~Qt::KeypadModifier) == 0)
             QVERIFY2(QApplication::focusWidget() == (focus.isEmpty() ? nullptr : target), qPrintable(where));
@@ -590,16 +619,23 @@ void PuzzleWindowTest::duringWinPause_boardIgnoresClicksAndKeys()
     WindowFixture f;
     f.game.setBoard(Board::fromString(u"0123456_7"));
     QString boardDuringPause;
+    QStringList heard;
     f.events.events.push_back([&] {
         // Cell 7 borders cell 8, whose tag is "8" while the whole emblem shows: only the lock
         // keeps the click, the key 8 and the arrow from moving its piece.
         QTest::mouseClick(f.cell(7), Qt::LeftButton);
+        heard << f.announcer()->text();
         QTest::keyClick(&f.pelk, Qt::Key_8);
+        heard << f.announcer()->text();
         QTest::keyClick(&f.pelk, Qt::Key_Right);
+        heard << f.announcer()->text();
         boardDuringPause = f.game.board().toString();
     });
     QTest::mouseClick(f.cell(8), Qt::LeftButton);
     QCOMPARE(boardDuringPause, QStringLiteral("012345678"));
+    // Each is answered, so a player who can't see the whole emblem knows why nothing moved.
+    QCOMPARE(heard, QStringList(3, QStringLiteral("Wait for the next game")));
+    QCOMPARE(f.announcer()->text(), QStringLiteral("New game dealt"));
     QCOMPARE(f.messages.titles, QStringList{QStringLiteral("Σε 1 κινησεις !")});
     QCOMPARE(f.label()->text(), QStringLiteral("Moves 0"));
     QCOMPARE(f.cell(8)->pixmap().toImage(), assets::picture(u"blank").toImage());
