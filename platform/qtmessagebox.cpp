@@ -3,7 +3,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -35,8 +34,6 @@ void QtMessageBox::show(const QString &title, const QString &prompt)
     box.setObjectName(QStringLiteral("winMessage"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    // The texts are Greek; whatever reads the locale reads them as such.
-    box.setLocale(QLocale(QLocale::Greek, QLocale::Greece));
     // Some styles decorate dialog buttons with an icon; this box shows none at all.
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setIcon(QIcon());
