@@ -6,6 +6,7 @@
 #include "soundfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -34,6 +35,11 @@ constexpr auto kFreshFor = 1500ms;
 // A stream the server hasn't set up by then is closed, so a frozen server gets no backlog of
 // stale cues to play all at once when it wakes.
 constexpr auto kStartTimeout = 2s;
+// Streams the server has left unanswered, past which it is taken to have stopped answering
+// (stopped, hung) with its socket still open. The library lets go of such streams only with
+// their connection, so that is dropped: otherwise every cue would leave one more behind for as
+// long as the server stays like that. A server that answers at all keeps far fewer waiting.
+constexpr std::size_t kMaxUnanswered = 8;
 // Beyond the length of the sound, for a server that stops answering in the middle of it.
 constexpr auto kDrainGrace = 3s;
 // Short buffering, so that a cue starts as soon as its first samples arrive.
@@ -73,6 +79,7 @@ struct CuePlayer::Worker {
     void closeStreams();
     void connectIfDue(Clock::time_point now);
     void dropContext();
+    void dropContextIfUnanswered();
     int timeoutUs(Clock::time_point now) const;
     bool contextReady() const { return context && pulse->pa_context_get_state(context) == PA_CONTEXT_READY; }
 
@@ -92,6 +99,10 @@ struct CuePlayer::Worker {
     bool quit = false;
     int wakeFd = -1;
 
+    // The streams the audio thread holds, as of its last pass: written by it alone, read by
+    // any thread.
+    std::atomic<std::size_t> streamsOpen{0};
+
     // The audio thread's own.
     const PulseLibrary *pulse = nullptr;
     pa_mainloop *loop = nullptr;
@@ -101,7 +112,7 @@ struct CuePlayer::Worker {
     Clock::time_point nextAttempt;
     std::vector<Cue> cues;
     // Streams done with. The library can't close a stream the server is still setting up, so
-    // such a stream waits here until the server answers.
+    // such a stream waits here until the server answers, or until its connection is dropped.
     std::vector<pa_stream *> closing;
 
     // The caller's: the audio thread itself, once start() has run.
@@ -154,6 +165,8 @@ void CuePlayer::Worker::run()
     wakeEvent = api->io_new(api, wakeFd, PA_IO_EVENT_INPUT, wakeFdReadable, nullptr);
     while (wakeEvent && takeRequests()) {
         service();
+        streamsOpen = closing.size()
+            + std::size_t(std::count_if(cues.begin(), cues.end(), [](const Cue &c) { return c.stream != nullptr; }));
         // Sleeps until the server, a request or the nearest deadline needs attention; with
         // nothing playing and nothing waiting there is no deadline at all.
         if (pulse->pa_mainloop_prepare(loop, timeoutUs(Clock::now())) < 0 || pulse->pa_mainloop_poll(loop) < 0
@@ -163,6 +176,7 @@ void CuePlayer::Worker::run()
     for (Cue &cue : cues)
         stop(cue);
     dropContext();
+    streamsOpen = 0;
     if (wakeEvent)
         api->io_free(wakeEvent);
     pulse->pa_mainloop_free(loop);
@@ -194,6 +208,7 @@ bool CuePlayer::Worker::takeRequests()
 void CuePlayer::Worker::play(Cue &cue, DecodedSound sound)
 {
     const Clock::time_point now = Clock::now();
+    dropContextIfUnanswered();
     if (contextReady()) {
         cue.playing = std::move(sound);
         startStream(cue, now);
@@ -208,6 +223,7 @@ void CuePlayer::Worker::service()
 {
     const Clock::time_point now = Clock::now();
     closeStreams();
+    dropContextIfUnanswered();
     if (context) {
         const pa_context_state_t state = pulse->pa_context_get_state(context);
         if (!PA_CONTEXT_IS_GOOD(state) || (state != PA_CONTEXT_READY && now - connectStarted > kConnectTimeout))
@@ -361,6 +377,12 @@ void CuePlayer::Worker::dropContext()
     context = nullptr;
 }
 
+void CuePlayer::Worker::dropContextIfUnanswered()
+{
+    if (closing.size() >= kMaxUnanswered)
+        dropContext();
+}
+
 int CuePlayer::Worker::timeoutUs(Clock::time_point now) const
 {
     std::optional<Clock::time_point> next;
@@ -396,6 +418,11 @@ void CuePlayer::start()
 }
 
 CuePlayer::~CuePlayer() = default;
+
+std::size_t CuePlayer::streamsOpen() const
+{
+    return worker_->streamsOpen;
+}
 
 void CuePlayer::request(std::size_t cue, std::string path)
 {

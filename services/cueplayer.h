@@ -29,6 +29,10 @@ public:
     // request of the same cue replaces one the audio thread hasn't taken up yet.
     void request(std::size_t cue, std::string path);
 
+    // The streams the audio thread has on the server: those playing, and those it is done with
+    // that the server has not answered yet. As of the audio thread's last pass.
+    std::size_t streamsOpen() const;
+
 private:
     struct Worker;
     std::unique_ptr<Worker> worker_;

@@ -9,7 +9,7 @@ namespace kp {
 
 QString soundPath(const QString &folder, const QString &fileName)
 {
-    if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+    if (folder.endsWith(u'/'))
         return folder + fileName;
     return folder + u'/' + fileName;
 }
@@ -42,6 +42,11 @@ void WavSoundCues::start()
 void WavSoundCues::playWelcome()
 {
     player_->request(kWelcome, welcomePath_);
+}
+
+std::size_t WavSoundCues::streamsOpen() const
+{
+    return player_->streamsOpen();
 }
 
 void WavSoundCues::playClick()
