@@ -96,12 +96,14 @@ struct CuePlayer::Worker {
     const std::size_t cueCount;
     std::mutex mutex;
     std::vector<std::optional<std::string>> requested;
+    std::uint64_t asked = 0;  // requests made so far
     bool quit = false;
     int wakeFd = -1;
 
-    // The streams the audio thread holds, as of its last pass: written by it alone, read by
-    // any thread.
+    // Written by the audio thread alone, read by any thread: the streams it holds as of its last
+    // pass, and how many of the requests it has dealt with.
     std::atomic<std::size_t> streamsOpen{0};
+    std::atomic<std::uint64_t> handled{0};
 
     // The audio thread's own.
     const PulseLibrary *pulse = nullptr;
@@ -185,11 +187,13 @@ void CuePlayer::Worker::run()
 bool CuePlayer::Worker::takeRequests()
 {
     std::vector<std::optional<std::string>> taken(cueCount);
+    std::uint64_t seen = 0;
     {
         const std::lock_guard lock(mutex);
         if (quit)
             return false;
         taken.swap(requested);
+        seen = asked;
     }
     for (std::size_t i = 0; i < taken.size(); ++i) {
         if (!taken[i])
@@ -202,6 +206,7 @@ bool CuePlayer::Worker::takeRequests()
         if (std::optional<DecodedSound> sound = readSoundFile(*taken[i]))
             play(cues[i], std::move(*sound));
     }
+    handled = seen;
     return true;
 }
 
@@ -424,6 +429,12 @@ std::size_t CuePlayer::streamsOpen() const
     return worker_->streamsOpen;
 }
 
+bool CuePlayer::caughtUp() const
+{
+    const std::lock_guard lock(worker_->mutex);
+    return worker_->handled == worker_->asked;
+}
+
 void CuePlayer::request(std::size_t cue, std::string path)
 {
     Worker &w = *worker_;
@@ -432,6 +443,7 @@ void CuePlayer::request(std::size_t cue, std::string path)
     {
         const std::lock_guard lock(w.mutex);
         w.requested[cue] = std::move(path);
+        ++w.asked;
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = ::write(w.wakeFd, &one, sizeof one);

@@ -44,11 +44,6 @@ void WavSoundCues::playWelcome()
     player_->request(kWelcome, welcomePath_);
 }
 
-std::size_t WavSoundCues::streamsOpen() const
-{
-    return player_->streamsOpen();
-}
-
 void WavSoundCues::playClick()
 {
     player_->request(kClick, clickPath_);

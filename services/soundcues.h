@@ -39,8 +39,8 @@ public:
     void playWelcome() override;
     void playClick() override;
 
-    // See CuePlayer::streamsOpen().
-    std::size_t streamsOpen() const;
+    // The player underneath, for tests and diagnostics (cueplayer.h).
+    const CuePlayer &player() const { return *player_; }
 
 private:
     std::string welcomePath_;

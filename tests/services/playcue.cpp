@@ -1,9 +1,11 @@
 // Plays the game's sound cues from a folder, as the game does, on commands read from stdin,
-// one a line: "welcome", "click", "sleep <ms>", or "streams", which prints how many streams the
-// cues hold on the server and its own resident memory ("streams <n> rss <kB>"). At the end of
+// one a line: "welcome", "click", "sleep <ms>", or "streams", which waits until the audio thread
+// has taken up every request before it and prints how many streams the cues hold on the server
+// and its own resident memory ("streams <n> rss <kB>"). At the end of
 // input it prints the longest time a play request took ("longest request <us> us") and ends,
 // cutting off what still sounds.
 //   playcue <folder>
+#include "services/cueplayer.h"
 #include "services/soundcues.h"
 
 #include <algorithm>
@@ -53,7 +55,10 @@ int main(int argc, char *argv[])
                 continue;
             }
             if (word == "streams") {
-                std::printf("streams %zu rss %ld\n", cues.streamsOpen(), residentKb());
+                // Once the audio thread has taken up what was asked for before.
+                while (!cues.player().caughtUp())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::printf("streams %zu rss %ld\n", cues.player().streamsOpen(), residentKb());
                 std::fflush(stdout);
                 continue;
             }

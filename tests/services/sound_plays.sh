@@ -189,7 +189,7 @@ kp_sound_server_stop
 cue_folder late loud
 cue_start "$folder"
 cue click
-cue_report "late server"  # the click has been asked for before the server starts
+cue_report "late server"  # the click has been taken up before the server starts
 for round in late "restart 1" "restart 2" "restart 3"; do
   [ "$round" = late ] || { mark=$(kp_heard_mark); cue click; heard_count "$mark" 1; kp_sound_server_stop; }
   # Started without playcue's input, or they would hold it open past cue_end.
