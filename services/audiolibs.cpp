@@ -27,7 +27,9 @@ std::unique_ptr<const Library> load(const char *file, ForEach forEach)
         ::dlclose(handle);
         return nullptr;
     }
-    // The library stays loaded for the rest of the run: a stream may still call back into it.
+    // The handle is never closed: the pointers found here are all the caller keeps, and they
+    // must stay good for as long as it holds them (the system's, for the rest of the run).
+    // libpulse could not be unloaded anyway: it is linked never to be (-z nodelete).
     return library;
 }
 

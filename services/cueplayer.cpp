@@ -6,6 +6,7 @@
 #include "soundfile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -34,6 +35,11 @@ constexpr auto kFreshFor = 1500ms;
 // A stream the server hasn't set up by then is closed, so a frozen server gets no backlog of
 // stale cues to play all at once when it wakes.
 constexpr auto kStartTimeout = 2s;
+// Streams the server has left unanswered, past which it is taken to have stopped answering
+// (stopped, hung) with its socket still open. The library lets go of such streams only with
+// their connection, so that is dropped: otherwise every cue would leave one more behind for as
+// long as the server stays like that. A server that answers at all keeps far fewer waiting.
+constexpr std::size_t kMaxUnanswered = 8;
 // Beyond the length of the sound, for a server that stops answering in the middle of it.
 constexpr auto kDrainGrace = 3s;
 // Short buffering, so that a cue starts as soon as its first samples arrive.
@@ -73,6 +79,7 @@ struct CuePlayer::Worker {
     void closeStreams();
     void connectIfDue(Clock::time_point now);
     void dropContext();
+    void dropContextIfUnanswered();
     int timeoutUs(Clock::time_point now) const;
     bool contextReady() const { return context && pulse->pa_context_get_state(context) == PA_CONTEXT_READY; }
 
@@ -89,8 +96,14 @@ struct CuePlayer::Worker {
     const std::size_t cueCount;
     std::mutex mutex;
     std::vector<std::optional<std::string>> requested;
+    std::uint64_t asked = 0;  // requests made so far
     bool quit = false;
     int wakeFd = -1;
+
+    // Written by the audio thread alone, read by any thread: the streams it holds as of its last
+    // pass, and how many of the requests it has dealt with.
+    std::atomic<std::size_t> streamsOpen{0};
+    std::atomic<std::uint64_t> handled{0};
 
     // The audio thread's own.
     const PulseLibrary *pulse = nullptr;
@@ -101,7 +114,7 @@ struct CuePlayer::Worker {
     Clock::time_point nextAttempt;
     std::vector<Cue> cues;
     // Streams done with. The library can't close a stream the server is still setting up, so
-    // such a stream waits here until the server answers.
+    // such a stream waits here until the server answers, or until its connection is dropped.
     std::vector<pa_stream *> closing;
 
     // The caller's: the audio thread itself, once start() has run.
@@ -154,6 +167,8 @@ void CuePlayer::Worker::run()
     wakeEvent = api->io_new(api, wakeFd, PA_IO_EVENT_INPUT, wakeFdReadable, nullptr);
     while (wakeEvent && takeRequests()) {
         service();
+        streamsOpen = closing.size()
+            + std::size_t(std::count_if(cues.begin(), cues.end(), [](const Cue &c) { return c.stream != nullptr; }));
         // Sleeps until the server, a request or the nearest deadline needs attention; with
         // nothing playing and nothing waiting there is no deadline at all.
         if (pulse->pa_mainloop_prepare(loop, timeoutUs(Clock::now())) < 0 || pulse->pa_mainloop_poll(loop) < 0
@@ -163,6 +178,7 @@ void CuePlayer::Worker::run()
     for (Cue &cue : cues)
         stop(cue);
     dropContext();
+    streamsOpen = 0;
     if (wakeEvent)
         api->io_free(wakeEvent);
     pulse->pa_mainloop_free(loop);
@@ -171,11 +187,13 @@ void CuePlayer::Worker::run()
 bool CuePlayer::Worker::takeRequests()
 {
     std::vector<std::optional<std::string>> taken(cueCount);
+    std::uint64_t seen = 0;
     {
         const std::lock_guard lock(mutex);
         if (quit)
             return false;
         taken.swap(requested);
+        seen = asked;
     }
     for (std::size_t i = 0; i < taken.size(); ++i) {
         if (!taken[i])
@@ -188,12 +206,14 @@ bool CuePlayer::Worker::takeRequests()
         if (std::optional<DecodedSound> sound = readSoundFile(*taken[i]))
             play(cues[i], std::move(*sound));
     }
+    handled = seen;
     return true;
 }
 
 void CuePlayer::Worker::play(Cue &cue, DecodedSound sound)
 {
     const Clock::time_point now = Clock::now();
+    dropContextIfUnanswered();
     if (contextReady()) {
         cue.playing = std::move(sound);
         startStream(cue, now);
@@ -208,6 +228,7 @@ void CuePlayer::Worker::service()
 {
     const Clock::time_point now = Clock::now();
     closeStreams();
+    dropContextIfUnanswered();
     if (context) {
         const pa_context_state_t state = pulse->pa_context_get_state(context);
         if (!PA_CONTEXT_IS_GOOD(state) || (state != PA_CONTEXT_READY && now - connectStarted > kConnectTimeout))
@@ -361,6 +382,12 @@ void CuePlayer::Worker::dropContext()
     context = nullptr;
 }
 
+void CuePlayer::Worker::dropContextIfUnanswered()
+{
+    if (closing.size() >= kMaxUnanswered)
+        dropContext();
+}
+
 int CuePlayer::Worker::timeoutUs(Clock::time_point now) const
 {
     std::optional<Clock::time_point> next;
@@ -397,6 +424,17 @@ void CuePlayer::start()
 
 CuePlayer::~CuePlayer() = default;
 
+std::size_t CuePlayer::streamsOpen() const
+{
+    return worker_->streamsOpen;
+}
+
+bool CuePlayer::caughtUp() const
+{
+    const std::lock_guard lock(worker_->mutex);
+    return worker_->handled == worker_->asked;
+}
+
 void CuePlayer::request(std::size_t cue, std::string path)
 {
     Worker &w = *worker_;
@@ -405,6 +443,7 @@ void CuePlayer::request(std::size_t cue, std::string path)
     {
         const std::lock_guard lock(w.mutex);
         w.requested[cue] = std::move(path);
+        ++w.asked;
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = ::write(w.wakeFd, &one, sizeof one);

@@ -29,6 +29,13 @@ public:
     // request of the same cue replaces one the audio thread hasn't taken up yet.
     void request(std::size_t cue, std::string path);
 
+    // For tests and diagnostics, both as the audio thread last saw them. The streams it has on
+    // the server: those playing, and those it is done with that the server hasn't answered yet.
+    std::size_t streamsOpen() const;
+    // Whether it has taken up every request made so far (or the newer one that replaced it),
+    // read its file, and started the sound or given it up or left it waiting for the server.
+    bool caughtUp() const;
+
 private:
     struct Worker;
     std::unique_ptr<Worker> worker_;

@@ -9,7 +9,7 @@ namespace kp {
 
 QString soundPath(const QString &folder, const QString &fileName)
 {
-    if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+    if (folder.endsWith(u'/'))
         return folder + fileName;
     return folder + u'/' + fileName;
 }

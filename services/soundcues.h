@@ -14,8 +14,8 @@ namespace kp {
 inline const QString kWelcomeSoundFile = QString::fromLatin1(project::kWelcomeSoundFile);
 inline const QString kClickSoundFile = QString::fromLatin1(project::kClickSoundFile);
 
-// Joins the program folder and a file name with "/", unless the folder already ends in a
-// separator (a root such as "/" or "C:\").
+// Joins the program folder and a file name with "/", unless the folder already ends in one
+// (the root, "/").
 QString soundPath(const QString &folder, const QString &fileName);
 
 class CuePlayer;
@@ -38,6 +38,9 @@ public:
     // Both return at once, whatever the server or the file does.
     void playWelcome() override;
     void playClick() override;
+
+    // The player underneath, for tests and diagnostics (cueplayer.h).
+    const CuePlayer &player() const { return *player_; }
 
 private:
     std::string welcomePath_;

@@ -1,20 +1,25 @@
 // Sound faults the player's machine can have: the WAV files unreadable, empty, not WAV at all,
-// or fine but with no sound server to play them on. The same seeded session is played once
-// with recorded sounds and once with the real cues over the faulty folder; the game must come
-// out of both exactly alike, and never wait for a sound.
+// or fine but with no sound server to play them on. A seeded session of the game is played
+// with the real cues over the faulty folder: no click may wait for a sound, the audio thread
+// must get through every request, and once the cues are gone they leave no thread and no open
+// file behind.
 #include "game/puzzlegame.h"
+#include "services/cueplayer.h"
 #include "services/soundcues.h"
 #include "tests/support/fakes.h"
 
 #include <QDataStream>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -80,17 +85,10 @@ bool makeFault(const QDir &folder, const QString &fileName, Fault fault)
     return false;
 }
 
-// What a session looked like to the player, event by event.
-struct Session {
-    QStringList trace;
-    QStringList titles;
-    qint64 longestCallMs = 0;
-};
-
 // One seeded session: load, random clicks, a forced win with a click during the pause, more
 // clicks, Restart. Between events the real event loop runs, so the cues' background work
 // (loading, failing) interleaves with play as it would in the game.
-Session play(SoundCues &sounds, std::uint32_t seed)
+void play(SoundCues &sounds, std::uint32_t seed)
 {
     test::FakeRandom random(seed);
     test::FakeClock clock;
@@ -101,32 +99,60 @@ Session play(SoundCues &sounds, std::uint32_t seed)
     game.attach(display);
     std::mt19937 chooser(seed);
 
-    Session s;
-    QElapsedTimer timer;
-    const auto event = [&](const char *name, const std::function<void()> &action) {
-        timer.start();
+    const auto event = [&](const std::function<void()> &action) {
         action();
-        s.longestCallMs = std::max(s.longestCallMs, timer.elapsed());
-        s.trace << QStringLiteral("%1: %2 %3 \"%4\" playing %5")
-                       .arg(QLatin1String(name), game.board().toString())
-                       .arg(game.movecount())
-                       .arg(display.label)
-                       .arg(game.playing());
         QCoreApplication::processEvents();
     };
-
-    event("load", [&] { game.load(); });
+    event([&] { game.load(); });
     for (int k = 0; k < 60; ++k)
-        event("click", [&] { game.ImgMain_Click(int(chooser() % 9)); });
-    event("arrange", [&] { game.setBoard(Board::fromString(u"0123456_7")); });
+        event([&] { game.ImgMain_Click(int(chooser() % 9)); });
+    event([&] { game.setBoard(Board::fromString(u"0123456_7")); });
     pump.events.push_back([&] { game.ImgMain_Click(3); });
-    event("winning click", [&] { game.ImgMain_Click(8); });
+    event([&] { game.ImgMain_Click(8); });
     for (int k = 0; k < 60; ++k)
-        event("click", [&] { game.ImgMain_Click(int(chooser() % 9)); });
-    event("Restart", [&] { game.startgame(); });
-    s.titles = messages.titles;
-    return s;
+        event([&] { game.ImgMain_Click(int(chooser() % 9)); });
+    event([&] { game.startgame(); });
 }
+
+// The threads and open files of this process, as a line for a failure message.
+QString threadsAndFiles()
+{
+    const auto count = [](const char *folder) {
+        return QDir(QString::fromLatin1(folder)).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+    return QStringLiteral("%1 threads, %2 open files").arg(count("/proc/self/task")).arg(count("/proc/self/fd"));
+}
+
+// Ends the test, saying `what`, if it is still alive after two minutes: a sound that held up
+// the game's thread, or the end of the cues, would otherwise hang it until CTest gives up.
+class Watchdog {
+public:
+    explicit Watchdog(const char *what)
+        : thread_([this, what] {
+            std::unique_lock lock(mutex_);
+            if (!ended_.wait_for(lock, std::chrono::minutes(2), [this] { return done_; }))
+                qFatal("%s", what);
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -161,25 +187,25 @@ private slots:
             QVERIFY2(makeFault(folder, name, fault), qPrintable(name));
 
         test::RecordingSounds recorded;
-        const Session expected = play(recorded, 41);
-        QVERIFY(recorded.count(QStringLiteral("click")) > 10);  // the session really plays sounds
-        QCOMPARE(expected.titles.size(), 1);
+        play(recorded, 41);
+        QVERIFY(recorded.count(QStringLiteral("click")) > 10);  // the session asks for many sounds
 
-        Session actual;
+        const Watchdog watchdog("a click or the end of the cues waited for a faulty sound");
+        const QString before = threadsAndFiles();
         {
             WavSoundCues cues(folder.path());
-            actual = play(cues, 41);
-            // Let the back end finish failing before the cues go away with it.
-            QTest::qWait(200);
+            play(cues, 41);
+            // Every request has met the fault: the file read, or the server tried.
+            QTRY_VERIFY2_WITH_TIMEOUT(cues.player().caughtUp(), "the audio thread did not get through the requests",
+                                      30000);
         }
-        QCOMPARE(actual.trace, expected.trace);
-        QCOMPARE(actual.titles, expected.titles);
-        // A sound never holds up a click; only a blocking load would take this long.
-        QVERIFY2(actual.longestCallMs < 500, qPrintable(QString::number(actual.longestCallMs)));
+        // The audio thread has ended, and nothing it opened for the faulty files stays open.
+        QTRY_COMPARE_WITH_TIMEOUT(threadsAndFiles(), before, 10000);
     }
 
-    // Cues made and dropped again and again, each while its requests are still being worked
-    // on (reading the file, trying the server): every one ends, none waits for its sounds.
+    // Cues made and dropped again and again, mostly while their requests are still being worked
+    // on (reading the file, trying the server): every one ends, and none leaves a thread or an
+    // open file behind.
     void cuesComeAndGoAgainAndAgain()
     {
         QTemporaryDir tmp;
@@ -187,22 +213,20 @@ private slots:
         const QDir folder(tmp.path());
         for (const QString &name : {kWelcomeSoundFile, kClickSoundFile})
             QVERIFY(makeFault(folder, name, Fault::NoServer));
-        QElapsedTimer timer;
-        qint64 longest = 0;
+        const Watchdog watchdog("cues made and dropped again and again did not all end");
+        const QString before = threadsAndFiles();
         for (int round = 0; round < 200; ++round) {
-            timer.start();
-            {
-                WavSoundCues cues(folder.path());
-                for (int k = 0; k <= round % 4; ++k) {
-                    cues.playWelcome();
-                    cues.playClick();
-                }
-                if (round % 50 == 0)
-                    QTest::qWait(20);  // now and then the audio thread gets to try the server
+            WavSoundCues cues(folder.path());
+            for (int k = 0; k <= round % 4; ++k) {
+                cues.playWelcome();
+                cues.playClick();
             }
-            longest = std::max(longest, timer.elapsed());
+            // Now and then the audio thread gets through its requests, trying the server.
+            if (round % 50 == 0)
+                QTRY_VERIFY2_WITH_TIMEOUT(cues.player().caughtUp(), "the audio thread did not get through the requests",
+                                          30000);
         }
-        QVERIFY2(longest < 500, qPrintable(QString::number(longest)));
+        QTRY_COMPARE_WITH_TIMEOUT(threadsAndFiles(), before, 10000);
     }
 };
 

@@ -1,20 +1,45 @@
 // Plays the game's sound cues from a folder, as the game does, on commands read from stdin,
-// one a line: "welcome", "click", or "sleep <ms>". At the end of input it prints the longest
-// time a play request took ("longest request <us> us") and ends, cutting off what still sounds.
+// one a line: "welcome", "click", "sleep <ms>", or "streams", which waits until the audio thread
+// has taken up every request before it and prints how many streams the cues hold on the server
+// and its own resident memory ("streams <n> rss <kB>"). At the end of
+// input it prints the longest time a play request took ("longest request <us> us") and ends,
+// cutting off what still sounds.
 //   playcue <folder>
+#include "services/cueplayer.h"
 #include "services/soundcues.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
 
+namespace {
+
+// VmRSS of this process, in kB; -1 if /proc doesn't say.
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kb = -1;
+            status >> kb;
+            return kb;
+        }
+        status.ignore(4096, '\n');
+    }
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
-        std::fputs("usage: playcue <folder>  (commands on stdin: welcome, click, sleep <ms>)\n", stderr);
+        std::fputs("usage: playcue <folder>  (commands on stdin: welcome, click, sleep <ms>, streams)\n", stderr);
         return 2;
     }
     using Clock = std::chrono::steady_clock;
@@ -27,6 +52,14 @@ int main(int argc, char *argv[])
                 int ms = 0;
                 std::cin >> ms;
                 std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                continue;
+            }
+            if (word == "streams") {
+                // Once the audio thread has taken up what was asked for before.
+                while (!cues.player().caughtUp())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::printf("streams %zu rss %ld\n", cues.player().streamsOpen(), residentKb());
+                std::fflush(stdout);
                 continue;
             }
             const Clock::time_point start = Clock::now();

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The cues really sound, every time. A private sound server with a null output plays the cues
 # of `playcue` while its monitor is recorded and cut into separate sounds, told apart by
-# loudness. Cases: the game's own sounds; a long session; every WAV encoding; a replaced file;
-# a server that starts late, one that restarts, one that freezes.
+# loudness. Cases: the game's own sounds; a missing file; a long session; every WAV encoding;
+# a replaced file; a server that starts late, one that restarts, one that freezes while the
+# player clicks on and on. Each wait is for what it waits on (a sound heard and ended, the
+# server answering, playcue's report), with a generous deadline.
 #   sound_plays.sh <playcue> <folder holding the game's WAVs>
 set -u
 playcue=$1
@@ -48,16 +50,23 @@ cue_folder() {
 }
 cue_end() {
   exec 3>&-
-  local i
-  for i in $(seq 600); do kill -0 "$cue_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$cue_pid" 2>/dev/null; then failed "$1: playcue did not end"; kill -9 "$cue_pid"; fi
+  kp_poll 60 kp_process_ended "$cue_pid" || { failed "$1: playcue did not end within 60 s"; kill -9 "$cue_pid"; }
   wait "$cue_pid" 2>/dev/null
   cue_pid=
-  grep -v '^longest request' "$work/playcue.out" | grep -q . && failed "$1: playcue printed: $(cat "$work/playcue.out")"
+  grep -v '^longest request\|^streams ' "$work/playcue.out" | grep -q . && failed "$1: playcue printed: $(cat "$work/playcue.out")"
   local us; us=$(awk '/^longest request/ {print $3}' "$work/playcue.out")
   # Only a request that waited on the server or the file would take this long.
   [ -n "$us" ] && [ "$us" -lt 200000 ] || failed "$1: a request took ${us:-?} us"
 }
+# Asks playcue for its report and waits up to 30 s for it, which comes once playcue has worked
+# through every command before it; leaves it ("streams <n> rss <kB>") in $report.
+cue_report() {
+  local before; before=$(grep -c '^streams ' "$work/playcue.out")
+  cue streams
+  kp_poll 30 reports_beyond "$before" || { failed "$1: playcue did not report within 30 s"; return 1; }
+  report=$(grep '^streams ' "$work/playcue.out" | tail -1)
+}
+reports_beyond() { [ "$(grep -c '^streams ' "$work/playcue.out")" -gt "$1" ]; }
 
 # Nothing stays open on the server once the cues have played:  expect_closed <case> <pid>
 expect_closed() {
@@ -65,8 +74,9 @@ expect_closed() {
   [ "$left" -eq 0 ] && echo "ok: $1: no stream left open" || failed "$1: $left streams left open"
 }
 
-# Waits up to 3 s until $2 sounds are heard since mark $1, then for the last one to end.
-heard_count() { kp_wait_heard "$1" "$2" 3; sleep 0.3; }
+# Waits up to 10 s until $2 sounds are heard since mark $1, then for the last one to end. What
+# was heard is for the caller to judge.
+heard_count() { kp_wait_heard "$1" "$2" 10 && kp_wait_quiet 10; }
 
 # Test tones, told apart by their loudness: L, M and Q (see kp_heard_letters).
 tones=$work/tones
@@ -78,28 +88,44 @@ kp_tone "$tones/quiet.wav" 0.09
 kp_sound_server_start || exit 1
 kp_record_start || exit 1
 
-# The game's own sounds, and a folder without them.
-for c in "$sounds welcome 1" "$sounds click 3" "$work/nothing welcome 1" "$work/nothing click 2"; do
-  read -r folder which times <<<"$c"
+# The game's own sounds, each heard every time.
+for c in "welcome 1" "click 3"; do
+  read -r which times <<<"$c"
   mark=$(kp_heard_mark)
-  cue_start "$folder"
-  for _ in $(seq "$times"); do cue "$which"; cue sleep 400; done
-  cue sleep 1700
-  cue_end "$which from $folder"
+  cue_start "$sounds"
+  for i in $(seq "$times"); do cue "$which"; heard_count "$mark" "$i"; done
+  cue_end "$which from $sounds"
   heard=$(kp_heard_since "$mark" | wc -l)
-  [ "$folder" = "$sounds" ] && want=$times || want=0
-  [ "$heard" -eq "$want" ] && echo "ok: $which x$times from $(basename "$folder"): $heard heard" ||
-    failed "$which x$times from $folder: expected $want heard, got $heard"
+  [ "$heard" -eq "$times" ] && echo "ok: the game's $which x$times: $heard heard" ||
+    failed "the game's $which x$times: expected $times heard, got $heard"
 done
 
-# A long session: 60 of each cue, taking turns, every one heard.
+# A missing file plays nothing. The other cue, asked for after it, shows when it has been
+# tried: the audio thread takes up requests in the order they came, and reads the files of
+# those it takes before it plays any.
+for c in "welcome click klak.wav" "click welcome pelk.wav"; do
+  read -r missing other file <<<"$c"
+  folder=$work/no-$missing
+  mkdir -p "$folder"
+  cp "$tones/loud.wav" "$folder/$file"
+  mark=$(kp_heard_mark)
+  cue_start "$folder"
+  cue "$missing"; cue "$other"
+  heard_count "$mark" 1
+  cue_end "$missing missing"
+  expect "$missing missing, then the $other" L "$mark"
+done
+
+# A long session: 60 of each cue, taking turns, every one heard once.
 cue_folder session quiet loud
-mark=$(kp_heard_mark)
 cue_start "$folder"
-for _ in $(seq 60); do cue welcome; cue sleep 300; cue click; cue sleep 300; done
-cue sleep 300
+heard=
+for _ in $(seq 60); do
+  for which in welcome click; do
+    mark=$(kp_heard_mark); cue "$which"; heard_count "$mark" 1; heard+=$(kp_heard_letters "$mark")
+  done
+done
 cue_end "long session"
-heard=$(kp_heard_letters "$mark")
 want=$(printf 'LQ%.0s' $(seq 60))
 [ "$heard" = "$want" ] && echo "ok: long session: 60 welcomes and 60 clicks heard" ||
   failed "long session: $(grep -o L <<<"$heard" | wc -l) welcomes and $(grep -o Q <<<"$heard" | wc -l) clicks of 60 each heard: $heard"
@@ -111,7 +137,7 @@ while IFS='|' read -r name options; do
   kp_tone "$folder/klak.wav" 0.6 $options || { failed "sox cannot write $name"; continue; }
   mark=$(kp_heard_mark)
   cue_start "$folder"
-  cue click; cue sleep 700
+  cue click; heard_count "$mark" 1
   cue_end "$name"
   expect "$name" L "$mark"
 done <<'EOF'
@@ -142,18 +168,18 @@ cue click; heard_count "$mark" 4
 cue_end "replaced file"
 expect "replaced file: loud, swapped for quiet, broken beside the welcome, loud again" LQML "$mark"
 
-# A cue plays through even when the game is held up while it sounds: a busy machine must not
-# break it in two.
+# A cue plays through even when the game is held up while it sounds, for longer than the
+# sound: a busy machine must not break it in two.
 cue_folder held loud
 sox -n -r 44100 -c 1 -b 16 "$folder/klak.wav" synth 1.5 sine 660 vol 0.6
 mark=$(kp_heard_mark)
 cue_start "$folder"
 cue click
-kp_wait_heard "$mark" 1 3
+kp_wait_heard "$mark" 1 10
 kill -STOP "$cue_pid"
 sleep 2
 kill -CONT "$cue_pid"
-sleep 0.3
+kp_wait_quiet 10
 cue_end "held up"
 expect "held up while a long cue sounds" L "$mark"
 
@@ -163,7 +189,7 @@ kp_sound_server_stop
 cue_folder late loud
 cue_start "$folder"
 cue click
-sleep 0.3
+cue_report "late server"  # the click has been taken up before the server starts
 for round in late "restart 1" "restart 2" "restart 3"; do
   [ "$round" = late ] || { mark=$(kp_heard_mark); cue click; heard_count "$mark" 1; kp_sound_server_stop; }
   # Started without playcue's input, or they would hold it open past cue_end.
@@ -175,27 +201,52 @@ for round in late "restart 1" "restart 2" "restart 3"; do
 done
 cue_end "late and restarted server"
 
-# A frozen server: requests still return at once; cues asked for during the freeze are
-# dropped rather than played late all at once; once it answers again the next cue is heard;
-# and the cues end while it is frozen.
+# A server that stops answering with its socket open while the player clicks on: requests
+# still return at once; the streams the cues hold stay few and playcue's memory stays flat
+# however many clicks come; once the server answers again the next cue is heard, and nothing
+# asked for during the freeze (the loud click, the middle welcome) is played late; and the
+# cues end while it is frozen. The freeze lasts as long as the clicks take, longer than the
+# cues wait for a stream or a connection.
 cue_folder frozen loud mid
 cue_start "$folder"
 mark=$(kp_heard_mark)
 cue click; heard_count "$mark" 1
+expect "frozen server: a click before the freeze" L "$mark"
+kp_sound_server_freeze || exit 1
+most=0 first_kb= last_kb=
+for i in $(seq 300); do
+  cue click
+  [ $((i % 3)) -ne 0 ] || cue welcome
+  cue sleep 20
+  if [ $((i % 50)) -eq 0 ]; then
+    cue_report "frozen server" || break
+    read -r _ streams _ kb <<<"$report"
+    [ "$streams" -gt "$most" ] && most=$streams
+    [ -n "$first_kb" ] || first_kb=$kb
+    last_kb=$kb
+  fi
+done
+echo "frozen server: 300 clicks and 100 welcomes: at most $most streams held;" \
+  "playcue's memory ${first_kb:-?} kB after 50 clicks, ${last_kb:-?} kB after 300"
+# Frozen for longer still than a cue waits for the server to set it up, so that any cue
+# played after the thaw could only be one that should have been dropped.
+sleep 3
+[ "$most" -le 16 ] && echo "ok: frozen server: the streams held stay few" ||
+  failed "frozen server: $most streams held after a few hundred clicks"
+# A stream left behind per click costs about 4 kB; the rest stays within a few pages. Under
+# AddressSanitizer freed memory is held back for a while, so there the figures are only shown.
+if [ "${KP_MEMORY_FLAT:-1}" = 0 ]; then echo "frozen server: memory not checked in a sanitizer build"
+elif [ -n "$first_kb" ] && [ "$((last_kb - first_kb))" -le 512 ]; then echo "ok: frozen server: memory stays flat"
+else failed "frozen server: playcue's memory grew from ${first_kb:-?} kB to ${last_kb:-?} kB"; fi
+cp "$tones/quiet.wav" "$folder/klak.wav"
 mark=$(kp_heard_mark)
-kp_sound_server_freeze
-for _ in 1 2 3; do cue click; cue welcome; cue sleep 300; done
-sleep 3.5
-kp_sound_server_thaw
-sleep 1
-expect "frozen server: cues asked for during the freeze" "" "$mark"
-mark=$(kp_heard_mark)
+kp_sound_server_thaw || exit 1
 cue click; heard_count "$mark" 1
-expect "frozen server: the first click after it answers again" L "$mark"
+expect "frozen server: once it answers again, only the next (quiet) click" Q "$mark"
 expect_closed "frozen server: once it answers again" "$cue_pid"
-kp_sound_server_freeze
+kp_sound_server_freeze || exit 1
 cue welcome; cue click
 cue_end "frozen server, cues ended during a freeze"
-kp_sound_server_thaw
+kp_sound_server_thaw || exit 1
 
 [ "$failures" -eq 0 ]

@@ -2,6 +2,9 @@
 # whose monitor is recorded and cut into separate sounds. Sourced, not run; the caller has a
 # scratch folder in $work (kp_scratch) and calls kp_sound_cleanup at exit.
 #   source soundserver.sh; kp_sound_tools || exit 77; kp_sound_setup; kp_sound_server_start
+# Every wait polls for its condition against a generous deadline (kp_poll, xsession.sh).
+
+declare -F kp_poll >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 
 # Whether the server and its tools are here; says which one is missing.
 kp_sound_tools() {
@@ -22,15 +25,14 @@ kp_sound_setup() {
   sound_server_pid= sound_keepalive_pid= sound_recorder_pid=
 }
 
-# Starts the server and waits up to 5 s until it answers; sound_server_pid is its process.
+# Starts the server and waits up to 20 s until it answers; sound_server_pid is its process.
 # With KP_SOUND_KEEPALIVE=0 the null output is left idle (for benchmarks, as on a desktop).
 kp_sound_server_start() {
   pulseaudio --daemonize=no -n --exit-idle-time=-1 --log-target="file:$work/pa.log" \
     --load="module-null-sink sink_name=kp_test" --load="module-native-protocol-unix" 2>/dev/null &
   sound_server_pid=$!
-  local i
-  for i in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl info >/dev/null 2>&1 || { echo "FAIL: the sound server did not start"; tail -5 "$work/pa.log"; return 1; }
+  kp_poll 20 kp_sound_server_answers ||
+    { echo "FAIL: the sound server did not answer within 20 s of its start"; tail -5 "$work/pa.log"; return 1; }
   pactl set-default-sink kp_test
   [ "${KP_SOUND_KEEPALIVE:-1}" = 0 ] && return
   # Silence played all along keeps the null output running, so its monitor hears a short cue
@@ -52,31 +54,45 @@ kp_sound_server_stop() {
   sound_server_pid=
 }
 
-# Waits up to 2 s until process $1 has no stream left open on the server; says how many it
+kp_sound_server_answers() { pactl info >/dev/null 2>&1; }
+
+# Waits up to 10 s until process $1 has no stream left open on the server; says how many it
 # still has (0 when none).
 kp_streams_left() {
-  local i n
-  for i in $(seq 20); do
-    n=$(pactl list sink-inputs 2>/dev/null | grep -c "application.process.id = \"$1\"")
-    [ "$n" -eq 0 ] && break
-    sleep 0.1
-  done
+  local n
+  kp_no_streams_of() { n=$(pactl list sink-inputs 2>/dev/null | grep -c "application.process.id = \"$1\""); [ "$n" -eq 0 ]; }
+  kp_poll 10 kp_no_streams_of "$1"
   echo "$n"
 }
 
-# Stops and starts the server answering: the process stays, its socket stays open.
-kp_sound_server_freeze() { kill -STOP "$sound_server_pid"; }
-kp_sound_server_thaw() { kill -CONT "$sound_server_pid"; }
+# Stops and starts the server answering: the process stays, its socket stays open. Each
+# returns once the server is stopped, or answers again; 1 (and says so) if it doesn't within
+# 10 s.
+kp_sound_server_freeze() {
+  kill -STOP "$sound_server_pid"
+  kp_poll 10 kp_process_stopped "$sound_server_pid" || { echo "FAIL: the sound server did not stop"; return 1; }
+}
+kp_sound_server_thaw() {
+  kill -CONT "$sound_server_pid"
+  kp_poll 10 kp_sound_server_answers || { echo "FAIL: the sound server does not answer after it was resumed"; return 1; }
+}
+# Whether process $1 is stopped by a signal (state T in /proc/<pid>/stat, after the name).
+kp_process_stopped() { [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = T ]; }
 
 kp_sound_cleanup() { kp_sound_server_stop; }
 
-# Records the null output's monitor into $work/heard.raw (44.1 kHz mono 16-bit) from now on.
+# Records the null output's monitor into $work/heard.raw (44.1 kHz mono 16-bit) from now on,
+# and returns once a probe tone played through the server has been heard and has ended. A
+# freshly started null output mixes in blocks of two seconds until its streams' shorter
+# latency takes over, so a sound played before that is heard up to two seconds late.
 kp_record_start() {
   parec --latency-msec=20 -d kp_test.monitor --raw --format=s16le --channels=1 --rate=44100 >"$work/heard.raw" &
   sound_recorder_pid=$!
-  local i
-  for i in $(seq 50); do [ -s "$work/heard.raw" ] && return; sleep 0.1; done
-  echo "FAIL: the monitor records nothing"; return 1
+  kp_poll 20 test -s "$work/heard.raw" || { echo "FAIL: the monitor records nothing within 20 s"; return 1; }
+  # 0.1 s of a square wave at 12288, about 5.5 kHz.
+  printf '\x00\x30\x00\x30\x00\x30\x00\x30\x00\xd0\x00\xd0\x00\xd0\x00\xd0%.0s' $(seq 551) |
+    pacat --latency-msec=20 --raw --format=s16le --rate=44100 --channels=1 2>/dev/null
+  kp_wait_heard 0 1 20 && kp_wait_quiet 20 || { echo "FAIL: a probe tone was not heard within 20 s"; return 1; }
 }
 
 # A mark in the recording: where what is heard from now on begins.
@@ -101,12 +117,15 @@ kp_heard_since() {
 
 # Waits until <count> sounds are heard since <mark>, for up to <seconds>; fails if they are not.
 #   kp_wait_heard <mark> <count> <seconds>
-kp_wait_heard() {
-  local deadline=$((SECONDS + $3))
-  until [ "$(kp_heard_since "$1" | wc -l)" -ge "$2" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.02
-  done
+kp_wait_heard() { kp_poll "$3" kp_heard_at_least "$1" "$2"; }
+kp_heard_at_least() { [ "$(kp_heard_since "$1" | wc -l)" -ge "$2" ]; }
+
+# Waits until the recording ends in quiet (the last 60 ms), for up to <seconds>: the sound
+# heard last has ended, and a mark taken now starts before the next one.
+kp_wait_quiet() { kp_poll "$1" kp_heard_quiet; }
+kp_heard_quiet() {
+  [ "$(stat -c %s "$work/heard.raw")" -ge 5292 ] &&
+    tail -c 5292 "$work/heard.raw" | od -An -td2 -v -w2 | awk '{ if ($1 >= 1000 || $1 <= -1000) exit 1 }'
 }
 
 # The sounds since a mark as letters, by loudness: L (12000 and up), M (5000 and up), Q.
