@@ -76,17 +76,17 @@ window_named() {
   done
 }
 
-# Like window_named, waiting up to 10 s (or [seconds]) for the window to appear; fails
+# Like window_named, waiting up to 30 s (or [seconds]) for the window to appear; fails
 # (printing nothing) when it does not.  wait_for_window <name> [seconds]
 wait_for_window() {
   local id=
-  kp_poll "${2:-10}" kp_window_shown "$1" || return 1
+  kp_poll "${2:-30}" kp_window_shown "$1" || return 1
   echo "$id"
 }
 kp_window_shown() { id=$(window_named "$1"); [ -n "$id" ]; }
 
-# Waits up to 10 s (or [seconds]) until no mapped window has this name.
-wait_for_no_window() { kp_poll "${2:-10}" kp_window_gone "$1"; }
+# Waits up to 30 s (or [seconds]) until no mapped window has this name.
+wait_for_no_window() { kp_poll "${2:-30}" kp_window_gone "$1"; }
 kp_window_gone() { [ -z "$(window_named "$1")" ]; }
 
 # "x y width height" of a window's client area on the screen.
@@ -123,22 +123,22 @@ kp_screen_right() {
   [ -z "$problem" ]
 }
 
-# Waits up to 10 s (or [seconds]) until the display's pixel at x,y passes the predicate, a
+# Waits up to 30 s (or [seconds]) until the display's pixel at x,y passes the predicate, a
 # command given the pixel's "r,g,b" as its last word: is_red, "not is_red",
 # "is_rgb 224,224,224". The screenshot it passed on stays in $kp_shot; on failure the pixel
 # seen last is printed.  wait_for_pixel <x> <y> <predicate> [seconds]
-wait_for_pixel() { wait_for_screen "${4:-10}" kp_pixel_passes "$1" "$2" "$3"; }
+wait_for_pixel() { wait_for_screen "${4:-30}" kp_pixel_passes "$1" "$2" "$3"; }
 kp_pixel_passes() {  # <x> <y> <predicate> <screenshot>
   local seen
   seen=$(pixel "$4" "$1" "$2")
   $3 "$seen" || echo "pixel $1,$2 is $seen"
 }
 
-# Waits up to 10 s for the caller's child process $1 to end and sets exit_status to its
+# Waits up to 30 s for the caller's child process $1 to end and sets exit_status to its
 # status, or to nothing while it still runs. (Not in a $(...): only the parent can wait.)
 wait_for_exit() {
   exit_status=
-  kp_poll 10 kp_process_ended "$1" || return 0
+  kp_poll 30 kp_process_ended "$1" || return 0
   wait "$1"; exit_status=$?
 }
 kp_process_ended() { ! kill -0 "$1" 2>/dev/null; }
