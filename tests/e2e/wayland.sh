@@ -6,38 +6,28 @@
 set -u
 program=$1
 
-command -v weston >/dev/null || { echo "SKIP: weston is not installed (scripts/test installs it)"; exit 77; }
+source "$(dirname "$0")/../support/compositor.sh"
 
 work=$(mktemp -d)
-weston_pid=
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null
+  kp_stop_compositor
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
-  [ -s "$work/weston.log" ] && { echo "--- weston log (end):"; tail -5 "$work/weston.log"; }
+  [ -s "$work/compositor.log" ] && { echo "--- weston log (end):"; tail -5 "$work/compositor.log"; }
   [ -s "$work/trace.txt" ] && { echo "--- program output (not the trace):"; grep -v '^\[' "$work/trace.txt" | head -20; }
   exit 1
 }
 pass() { echo "ok: $*"; }
 
-# A compositor of our own: a private runtime folder and socket, no display of any other kind.
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-socket=kp-wayland-$$
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_LOGGING_RULES WAYLAND_DEBUG XDG_SESSION_TYPE
-weston --backend=headless-backend.so --use-pixman --width=800 --height=600 --idle-time=0 \
-  --socket="$socket" --log="$work/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not open its socket"
+kp_start_compositor weston "$work"
 
-WAYLAND_DISPLAY=$socket WAYLAND_DEBUG=1 "$program" >"$work/trace.txt" 2>&1 &
+WAYLAND_DEBUG=1 "$program" >"$work/trace.txt" 2>&1 &
 pid=$!
 
 # The compositor's window ids in the trace: the toplevel, its xdg_surface and its wl_surface.

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The congratulation box on Wayland, read from the protocol trace of a real win (winmessage):
+# the box's toplevel is the xdg child of the window the player sees, the puzzle window or the
+# farewell window, and on a compositor with a keyboard that window has the keys again once
+# the box closes.
+#   wayland_message.sh <winmessage> weston|sway
+# weston's headless back end has no seat, so there the focus can't be seen and only the
+# parent is checked; sway (with a virtual keyboard) shows both, and skips where not installed.
+set -u
+winmessage=$1 compositor=$2
+source "$(dirname "$0")/../support/compositor.sh"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  kp_stop_compositor
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+pass() { echo "ok: $*"; }
+
+kp_start_compositor "$compositor" "$work"
+focus=()
+if [ "$compositor" = sway ]; then
+  kp_add_keyboard
+  focus=(--focus)
+fi
+
+box_title='Σε 1 κινησεις !'
+puzzle_title='  Kestrovani Puzzle ®'
+farewell_title=' Kestrovani Puzzle ®'
+
+# What the trace tells of the program's toplevels, in order, one a line, fields split by tabs:
+#   parent <child's title> <parent's title, or "nil">
+#   focus <title of the toplevel whose surface got the keyboard>
+#   closed <title>
+# Wayland ids are reused once freed, so each toplevel is known by its id and how many times
+# that id has been a toplevel, and titles are resolved at the end.
+story() {
+  awk '
+    function id(s) { sub(/[(,)].*/, "", s); return s }
+    # The client creating a toplevel or an xdg_surface: the new id and what it is made from.
+    /-> xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@/ {
+      split($0, a, "new id "); t = id(a[2]); n[t]++; key = t "#" n[t]
+      x = $0; sub(/.*-> /, "", x); x = id(x); sub(/\..*/, "", x)
+      toplevel_of_xdg[x] = key; current[t] = key
+    }
+    /-> xdg_wm_base@[0-9]+\.get_xdg_surface\(new id xdg_surface@/ {
+      split($0, a, "new id "); x = id(a[2]); split(a[2], b, ", "); s = id(b[2])
+      surface_xdg[s] = x
+    }
+    /-> xdg_toplevel@[0-9]+\.set_title\(/ {
+      t = $0; sub(/.*-> /, "", t); sub(/\..*/, "", t)
+      s = $0; sub(/^[^"]*"/, "", s); sub(/"\)$/, "", s); title[current[t]] = s
+    }
+    /-> xdg_toplevel@[0-9]+\.set_parent\(/ {
+      t = $0; sub(/.*-> /, "", t); sub(/\..*/, "", t)
+      p = $0; sub(/.*set_parent\(/, "", p); p = id(p)
+      parent[current[t]] = (p in current) ? current[p] : "nil"
+    }
+    /-> xdg_toplevel@[0-9]+\.destroy\(\)/ {
+      t = $0; sub(/.*-> /, "", t); sub(/\..*/, "", t)
+      ev[++m] = "closed\t" current[t]
+    }
+    / wl_keyboard@[0-9]+\.enter\(/ && !/->/ {
+      s = $0; sub(/.*wl_keyboard@[0-9]+\.enter\([^,]*, /, "", s); s = id(s)
+      ev[++m] = "focus\t" toplevel_of_xdg[surface_xdg[s]]
+    }
+    END {
+      for (k in parent) print "parent\t" title[k] "\t" (parent[k] == "nil" ? "nil" : title[parent[k]])
+      for (i = 1; i <= m; i++) { split(ev[i], e, "\t"); print e[1] "\t" title[e[2]] }
+    }' "$1"
+}
+
+# The lines of the story from the box's closing on.
+after_box() { awk -F'\t' -v box="$box_title" 'seen; $1 == "closed" && $2 == box { seen = 1 }' "$1"; }
+
+for case in puzzle farewell; do
+  [ "$case" = puzzle ] && front=$puzzle_title || front=$farewell_title
+  trace=$work/$case.trace
+  WAYLAND_DEBUG=1 "$winmessage" "$case" "${focus[@]}" >"$work/$case.out" 2>"$trace" &
+  pid=$!
+  wait "$pid"
+  status=$?
+  pid=
+  cat "$work/$case.out"
+  if [ "$status" != 0 ]; then
+    fail "$case: winmessage ended with status $status"
+    grep -v '^\[' "$trace" | head -20
+    continue
+  fi
+  story "$trace" >"$work/$case.story"
+  if grep -q ' wl_display@1.error(' "$trace"; then fail "$case: the compositor reported a protocol error"; fi
+
+  parent=$(awk -F'\t' -v box="$box_title" '$1 == "parent" && $2 == box { print $3 }' "$work/$case.story")
+  if [ "$parent" = "$front" ]; then
+    pass "$case: the box \"$box_title\" is the xdg child of \"$front\""
+  else
+    fail "$case: the box's parent is \"${parent:-never set}\", not \"$front\""
+    grep -F "$box_title" "$trace" | head -3
+  fi
+
+  if [ ${#focus[@]} -eq 0 ]; then
+    # Without a seat nothing has the keyboard: say so rather than pass over it.
+    if grep -q '"wl_seat"' "$trace"; then fail "$case: $compositor offers a seat; check the focus here too"
+    else echo "note: $case: $compositor has no seat, so the focus is not seen here"; fi
+    continue
+  fi
+  grep -qxF "focus	$box_title" "$work/$case.story" ||
+    fail "$case: the box never had the keyboard"
+  first=$(after_box "$work/$case.story" | awk -F'\t' '$1 == "focus" { print $2; exit }')
+  if [ "$first" = "$front" ]; then
+    pass "$case: once the box closed, \"$front\" had the keyboard again"
+  else
+    fail "$case: after the box closed the keyboard went to \"${first:-nothing}\", not \"$front\""
+  fi
+  [ "$failed" = 0 ] || { echo "--- what the trace tells:"; cat "$work/$case.story"; }
+done
+exit "$failed"
