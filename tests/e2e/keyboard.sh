@@ -1,20 +1,166 @@
 #!/usr/bin/env bash
 # Plays the real program by keyboard alone under a window manager (openbox), as a player who
-# never touches the mouse: the puzzle window has the focus from the start, an arrow slides a
-# piece, Tab and Enter reach Exit, and Space on the farewell window ends the program with
-# status 0. Window managers that hold the focus back from windows kept off the task bar must
-# still give it to ours.
+# never touches the mouse: the puzzle window has the focus from the start, two whole games are
+# played to the end by the number keys, each win message belongs to the puzzle window and is
+# closed by Enter, after which the window has the focus back and the next key plays at once;
+# then Tab and Enter reach Exit, and Space on the farewell window ends the program with status
+# 0. Window managers that hold the focus back from windows kept off the task bar must still
+# give it to ours. Keys go to whichever window has the focus, as a person's do; the board is
+# read from screenshots.
 #   keyboard.sh <kestrovani-puzzle>
 set -u
 program=$1
 
-source "$(dirname "$0")/../support/xsession.sh"
+here=$(dirname "$0")
+source "$here/../support/xsession.sh"
 command -v openbox >/dev/null || { echo "SKIP: openbox is not installed (scripts/test installs it)"; exit 77; }
 kp_under_xvfb "$0" "$@"
 
 kp_scratch
-fail() { echo "FAIL: $*"; [ -s "$work/out.txt" ] && { echo "--- program output:"; cat "$work/out.txt"; }; exit 1; }
+wm=
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/out.txt" ] && { echo "--- program output:"; cat "$work/out.txt"; }
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  exit 1
+}
 pass() { echo "ok: $*"; }
+
+# --- Reading the board from the screen ---
+# Cell k (0-8, reading order) is a 67-pixel bordered cell at (64 * (k % 3), 64 * (k / 3)) of
+# the client area, showing its picture unscaled from its inner corner (1, 1); its right and
+# bottom neighbours lie over its last three pixels. The top-left 56 x 56 of the picture is
+# never covered, and that patch of each picture file tells them apart.
+assets=$here/../../assets
+patch=56
+signature() { convert "$@" -alpha off -depth 8 -format '%#\n' info:; }
+# The piece (1-9, as the keys count) or 0 for the blank, by the signature of its patch.
+declare -A piece_of
+for k in 0 1 2 3 4 5 6 7 8; do
+  sig=$(signature "$assets/tile$k.bmp" -crop "${patch}x$patch+0+0" +repage) || fail "cannot read tile$k.bmp"
+  piece_of[$sig]=$((k + 1))
+done
+sig=$(signature "$assets/blank.bmp" -crop "${patch}x$patch+0+0" +repage) || fail "cannot read blank.bmp"
+piece_of[$sig]=0
+[ ${#piece_of[@]} = 10 ] || fail "two of the ten pictures share the patch the board is read by"
+
+# The nine cells of a screenshot in reading order, each a piece number, 0 for the blank or ?
+# for a cell that shows none of the pictures.  cells_in <screenshot>
+cells_in() {
+  local crops=() k sigs cells=()
+  for k in 0 1 2 3 4 5 6 7 8; do
+    crops+=("(" -clone 0 -crop "${patch}x$patch+$((x + 64 * (k % 3) + 1))+$((y + 64 * (k / 3) + 1))" +repage ")")
+  done
+  mapfile -t sigs < <(signature "$1" "${crops[@]}" -delete 0)
+  for k in 0 1 2 3 4 5 6 7 8; do cells+=("${piece_of[${sigs[$k]:-none}]:-?}"); done
+  echo "${cells[*]}"
+}
+
+# Checks of a screenshot for wait_for_screen: each prints what is wrong, or nothing.
+# Every cell shows a picture: the cell that does not is named.
+unreadable() {  # <cells> <screenshot>
+  local cells k=1 c
+  for c in $1; do
+    [ "$c" = "?" ] && { echo "cell $k matches none of the pictures (the board reads $1)"; return; }
+    k=$((k + 1))
+  done
+}
+# A new deal: pieces 1 to 8 and the blank, each once.
+deal_shown() {  # <screenshot>
+  local cells problem
+  cells=$(cells_in "$1")
+  problem=$(unreadable "$cells") && [ -n "$problem" ] && { echo "$problem"; return; }
+  [ "$(tr ' ' '\n' <<<"$cells" | sort | tr '\n' ' ')" = "0 1 2 3 4 5 6 7 8 " ] \
+    || echo "the board shows $cells, not a deal of pieces 1 to 8 and the blank (0)"
+}
+# Exactly the board given.
+board_shown() {  # <cells> <screenshot>
+  local cells problem
+  cells=$(cells_in "$2")
+  problem=$(unreadable "$cells") && [ -n "$problem" ] && { echo "$problem"; return; }
+  [ "$cells" = "$1" ] || echo "the board shows $cells, not $1"
+}
+
+# --- Playing ---
+kp_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+focus_name() { xdotool getwindowname "$(xdotool getwindowfocus 2>/dev/null)" 2>/dev/null || echo "no window"; }
+skip_taskbar_set() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+
+# Waits for a new deal on the screen and reads it into board[] (0 the blank) and blank.
+read_deal() {
+  local problem
+  problem=$(wait_for_screen 20 deal_shown) || fail "$1: $problem"
+  read -r -a board <<<"$(cells_in "$kp_shot")"
+  for blank in "${!board[@]}"; do [ "${board[$blank]}" = 0 ] && break; done
+}
+
+# The whole emblem, piece 9 in the blank's place, as the winning move shows it; the message
+# comes two seconds later and may cover the board by the time the screen is seen.
+won_shown() {  # <title of the message> <screenshot>
+  [ -n "$(box_named "$1")" ] || board_shown "1 2 3 4 5 6 7 8 9" "$2"
+}
+
+# Presses a cell's key and waits for its piece to slide into the blank, or, on the winning
+# move (the move count given), for the whole emblem.  press_cell <key 1-9> <what> [moves]
+press_cell() {
+  local cell=$(($1 - 1)) problem
+  xdotool key "$1"
+  board[$blank]=${board[$cell]}
+  board[$cell]=0
+  blank=$cell
+  if [ "${board[*]}" = "1 2 3 4 5 6 7 8 0" ]; then
+    problem=$(wait_for_screen 20 won_shown "$(box_title "$3")") || fail "$2: key $1 did not win: $problem"
+  else
+    problem=$(wait_for_screen 20 board_shown "${board[*]}") || fail "$2: key $1: $problem"
+  fi
+}
+
+# The keys that solve board[], from the solver.
+solution() {
+  local cells
+  cells=$(sed 's/\b0\b/blank/' <<<"${board[*]}")
+  /usr/bin/python3 "$here/../support/solve.py" $cells || fail "no solution for ${board[*]}"
+}
+
+# The win message's title after this many moves.
+box_title() { echo "Σε $1 κινησεις !"; }
+# The id of the mapped window with exactly this name, among those the message may be.
+box_named() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "κινησεις" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id")" = "$1" ] && { echo "$id"; return; }
+  done
+}
+kp_box_shown() { box=$(box_named "$1"); [ -n "$box" ]; }
+kp_box_gone() { [ -z "$(box_named "$1")" ]; }
+
+# Plays the dealt game to the end by keys, then waits for the message, checks it belongs to
+# the puzzle window, closes it by Enter and checks the keys come back to the puzzle window.
+play_game() {  # <game number>
+  local game="game $1" keys key moves=0 title parent
+  read_deal "$game: no new deal"
+  keys=$(solution)
+  for key in $keys; do
+    moves=$((moves + 1))
+    press_cell "$key" "$game, move $moves" "$moves"
+  done
+  pass "$game: solved by keys in $moves moves, each seen on the board"
+
+  title=$(box_title "$moves")
+  kp_poll 20 kp_box_shown "$title" || fail "$game: no message \"$title\" after the win"
+  parent=$(xprop -id "$box" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-f]*')
+  [ -n "$parent" ] && [ "$((parent))" = "$puzzle" ] \
+    || fail "$game: the message is not a transient window of the puzzle window (WM_TRANSIENT_FOR ${parent:-unset}, the puzzle window is $(printf 0x%x "$puzzle"))"
+  kp_poll 10 kp_focused "$box" || fail "$game: the message did not get the focus (it is with $(focus_name))"
+  pass "$game: the message \"$title\" is a transient of the puzzle window and has the focus"
+
+  xdotool key Return
+  kp_poll 10 kp_box_gone "$title" || fail "$game: Enter did not close the message"
+  kp_poll 10 kp_focused "$puzzle" \
+    || fail "$game: after the message closed the focus is with $(focus_name), not the puzzle window"
+  skip_taskbar_set "$puzzle" || fail "$game: the puzzle window lost its skip-taskbar state"
+  pass "$game: Enter closed the message; the puzzle window has the focus back and stays off the task bar"
+}
 
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -24,21 +170,24 @@ kp_poll 10 kp_wm_ready || fail "openbox did not take the screen"
 "$program" >"$work/out.txt" 2>&1 &
 pid=$!
 puzzle=$(wait_for_window "  Kestrovani Puzzle ®") || fail "no puzzle window"
-kp_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-kp_poll 10 kp_focused "$puzzle" || fail "the puzzle window did not get the focus"
+kp_poll 10 kp_focused "$puzzle" || fail "the puzzle window did not get the focus (it is with $(focus_name))"
 pass "the puzzle window has the focus"
-
 read -r x y _ _ < <(client_area "$puzzle")
-# The blank starts on the last cell; Right slides the piece left of it, on cell 7, into it.
-xdotool key Right
-wait_for_pixel $((x + 97)) $((y + 161)) is_red >/dev/null || fail "Right did not slide cell 7's piece into the blank"
-wait_for_pixel $((x + 161)) $((y + 161)) "not is_red" >/dev/null || fail "the last cell is still the blank"
-pass "Right slid the piece left of the blank"
 
-# Restart comes first in the tab order, then Exit; Enter presses the focused button.
-xdotool key Tab Return
-farewell=$(wait_for_window " Kestrovani Puzzle ®") || fail "Tab and Enter did not reach Exit"
-kp_poll 10 kp_focused "$farewell" || fail "the farewell window did not get the focus"
+play_game 1
+# The first key of the second game is the first after the message: it must play at once.
+play_game 2
+read_deal "after the second message: no new deal"
+press_cell "$(solution | cut -d' ' -f1)" "after the second message"
+pass "after the second message the next key plays at once"
+
+# Restart has the focus, as from the start; Tab moves it to Exit, whose outline darkens, and
+# Enter presses it.
+xdotool key Tab
+problem=$(wait_for_pixel $((x + 224)) $((y + 172)) "is_rgb 64,64,64") || fail "Tab did not move the focus to Exit: $problem"
+xdotool key Return
+farewell=$(wait_for_window " Kestrovani Puzzle ®") || fail "Enter on Exit did not show the farewell window"
+kp_poll 10 kp_focused "$farewell" || fail "the farewell window did not get the focus (it is with $(focus_name))"
 pass "Tab and Enter pressed Exit; the farewell window has the focus"
 
 xdotool key space
@@ -46,5 +195,6 @@ wait_for_exit "$pid"
 [ "$exit_status" = 0 ] || fail "Space on the farewell window's Exit did not end the program (${exit_status:-still running})"
 pid=
 kill "$wm" 2>/dev/null
+wm=
 [ -s "$work/out.txt" ] && fail "the program printed something"
 pass "Space ended the program with status 0"
