@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the real program by keyboard alone under a window manager (openbox), as a player who
-# never touches the mouse: the puzzle window has the focus from the start, two whole games are
-# played to the end by the number keys, each win message belongs to the puzzle window and is
+# never touches the mouse: the puzzle window has the focus from the start, an arrow slides a
+# piece, two whole games are played to the end by the number keys, each win message belongs to the puzzle window and is
 # closed by Enter, after which the window has the focus back and the next key plays at once;
 # then Tab and Enter reach Exit, and Space on the farewell window ends the program with status
 # 0. Window managers that hold the focus back from windows kept off the task bar must still
@@ -65,13 +65,13 @@ unreadable() {  # <cells> <screenshot>
     k=$((k + 1))
   done
 }
-# A new deal: pieces 1 to 8 and the blank, each once.
+# A new deal: pieces 1 to 8 in any order, and the blank last.
 deal_shown() {  # <screenshot>
   local cells problem
   cells=$(cells_in "$1")
   problem=$(unreadable "$cells") && [ -n "$problem" ] && { echo "$problem"; return; }
-  [ "$(tr ' ' '\n' <<<"$cells" | sort | tr '\n' ' ')" = "0 1 2 3 4 5 6 7 8 " ] \
-    || echo "the board shows $cells, not a deal of pieces 1 to 8 and the blank (0)"
+  [ "${cells: -1}" = 0 ] && [ "$(tr ' ' '\n' <<<"$cells" | sort | tr '\n' ' ')" = "0 1 2 3 4 5 6 7 8 " ] \
+    || echo "the board shows $cells, not a deal of pieces 1 to 8 with the blank (0) last"
 }
 # Exactly the board given.
 board_shown() {  # <cells> <screenshot>
@@ -100,18 +100,20 @@ won_shown() {  # <title of the message> <screenshot>
   [ -n "$(box_named "$1")" ] || board_shown "1 2 3 4 5 6 7 8 9" "$2"
 }
 
-# Presses a cell's key and waits for its piece to slide into the blank, or, on the winning
-# move (the move count given), for the whole emblem.  press_cell <key 1-9> <what> [moves]
-press_cell() {
-  local cell=$(($1 - 1)) problem
+# Presses a key that slides the piece on this cell into the blank and waits to see it there,
+# or, on the winning move, the whole emblem. Counts the move in moves.
+#   press <key> <cell 0-8> <what>
+press() {
+  local cell=$2 problem
+  moves=$((moves + 1))
   xdotool key "$1"
   board[$blank]=${board[$cell]}
   board[$cell]=0
   blank=$cell
   if [ "${board[*]}" = "1 2 3 4 5 6 7 8 0" ]; then
-    problem=$(wait_for_screen 20 won_shown "$(box_title "$3")") || fail "$2: key $1 did not win: $problem"
+    problem=$(wait_for_screen 20 won_shown "$(box_title "$moves")") || fail "$3: $1 did not win: $problem"
   else
-    problem=$(wait_for_screen 20 board_shown "${board[*]}") || fail "$2: key $1: $problem"
+    problem=$(wait_for_screen 20 board_shown "${board[*]}") || fail "$3: $1: $problem"
   fi
 }
 
@@ -134,17 +136,13 @@ box_named() {
 kp_box_shown() { box=$(box_named "$1"); [ -n "$box" ]; }
 kp_box_gone() { [ -z "$(box_named "$1")" ]; }
 
-# Plays the dealt game to the end by keys, then waits for the message, checks it belongs to
-# the puzzle window, closes it by Enter and checks the keys come back to the puzzle window.
-play_game() {  # <game number>
-  local game="game $1" keys key moves=0 title parent
-  read_deal "$game: no new deal"
-  keys=$(solution)
-  for key in $keys; do
-    moves=$((moves + 1))
-    press_cell "$key" "$game, move $moves" "$moves"
-  done
-  pass "$game: solved by keys in $moves moves, each seen on the board"
+# Plays the game on the board to the end by the number keys, then waits for the message,
+# checks it belongs to the puzzle window, closes it by Enter and checks the keys come back to
+# the puzzle window.  win <game number>
+win() {
+  local game="game $1" key title parent
+  for key in $(solution); do press "$key" $((key - 1)) "$game, move $((moves + 1))"; done
+  pass "$game: solved by the number keys in $moves moves, each seen on the board"
 
   title=$(box_title "$moves")
   kp_poll 20 kp_box_shown "$title" || fail "$game: no message \"$title\" after the win"
@@ -174,11 +172,19 @@ kp_poll 10 kp_focused "$puzzle" || fail "the puzzle window did not get the focus
 pass "the puzzle window has the focus"
 read -r x y _ _ < <(client_area "$puzzle")
 
-play_game 1
+read_deal "the first deal"
+moves=0
+# An arrow slides the piece on that side of the blank into it: Right the one on its left.
+press Right 7 "game 1, move 1"
+pass "Right slid the piece left of the blank into it"
+win 1
 # The first key of the second game is the first after the message: it must play at once.
-play_game 2
-read_deal "after the second message: no new deal"
-press_cell "$(solution | cut -d' ' -f1)" "after the second message"
+read_deal "game 2: no new deal after the message"
+moves=0
+win 2
+read_deal "no new deal after the second message"
+key=$(solution | cut -d' ' -f1)
+press "$key" $((key - 1)) "the first key after the second message"
 pass "after the second message the next key plays at once"
 
 # Restart has the focus, as from the start; Tab moves it to Exit, whose outline darkens, and
