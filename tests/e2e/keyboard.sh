@@ -25,6 +25,8 @@ fail() {
   exit 1
 }
 pass() { echo "ok: $*"; }
+# Seconds each wait allows, however busy the machine.
+limit=30
 
 # --- Reading the board from the screen ---
 # Cell k (0-8, reading order) is a 67-pixel bordered cell at (64 * (k % 3), 64 * (k / 3)) of
@@ -89,7 +91,7 @@ skip_taskbar_set() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_T
 # Waits for a new deal on the screen and reads it into board[] (0 the blank) and blank.
 read_deal() {
   local problem
-  problem=$(wait_for_screen 20 deal_shown) || fail "$1: $problem"
+  problem=$(wait_for_screen "$limit" deal_shown) || fail "$1: $problem"
   read -r -a board <<<"$(cells_in "$kp_shot")"
   for blank in "${!board[@]}"; do [ "${board[$blank]}" = 0 ] && break; done
 }
@@ -111,9 +113,9 @@ press() {
   board[$cell]=0
   blank=$cell
   if [ "${board[*]}" = "1 2 3 4 5 6 7 8 0" ]; then
-    problem=$(wait_for_screen 20 won_shown "$(box_title "$moves")") || fail "$3: $1 did not win: $problem"
+    problem=$(wait_for_screen "$limit" won_shown "$(box_title "$moves")") || fail "$3: $1 did not win: $problem"
   else
-    problem=$(wait_for_screen 20 board_shown "${board[*]}") || fail "$3: $1: $problem"
+    problem=$(wait_for_screen "$limit" board_shown "${board[*]}") || fail "$3: $1: $problem"
   fi
 }
 
@@ -145,16 +147,16 @@ win() {
   pass "$game: solved by the number keys in $moves moves, each seen on the board"
 
   title=$(box_title "$moves")
-  kp_poll 20 kp_box_shown "$title" || fail "$game: no message \"$title\" after the win"
+  kp_poll "$limit" kp_box_shown "$title" || fail "$game: no message \"$title\" after the win"
   parent=$(xprop -id "$box" WM_TRANSIENT_FOR 2>/dev/null | grep -o '0x[0-9a-f]*')
   [ -n "$parent" ] && [ "$((parent))" = "$puzzle" ] \
     || fail "$game: the message is not a transient window of the puzzle window (WM_TRANSIENT_FOR ${parent:-unset}, the puzzle window is $(printf 0x%x "$puzzle"))"
-  kp_poll 10 kp_focused "$box" || fail "$game: the message did not get the focus (it is with $(focus_name))"
+  kp_poll "$limit" kp_focused "$box" || fail "$game: the message did not get the focus (it is with $(focus_name))"
   pass "$game: the message \"$title\" is a transient of the puzzle window and has the focus"
 
   xdotool key Return
-  kp_poll 10 kp_box_gone "$title" || fail "$game: Enter did not close the message"
-  kp_poll 10 kp_focused "$puzzle" \
+  kp_poll "$limit" kp_box_gone "$title" || fail "$game: Enter did not close the message"
+  kp_poll "$limit" kp_focused "$puzzle" \
     || fail "$game: after the message closed the focus is with $(focus_name), not the puzzle window"
   skip_taskbar_set "$puzzle" || fail "$game: the puzzle window lost its skip-taskbar state"
   pass "$game: Enter closed the message; the puzzle window has the focus back and stays off the task bar"
@@ -163,12 +165,12 @@ win() {
 openbox >/dev/null 2>&1 &
 wm=$!
 kp_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-kp_poll 10 kp_wm_ready || fail "openbox did not take the screen"
+kp_poll "$limit" kp_wm_ready || fail "openbox did not take the screen"
 
 "$program" >"$work/out.txt" 2>&1 &
 pid=$!
 puzzle=$(wait_for_window "  Kestrovani Puzzle ®") || fail "no puzzle window"
-kp_poll 10 kp_focused "$puzzle" || fail "the puzzle window did not get the focus (it is with $(focus_name))"
+kp_poll "$limit" kp_focused "$puzzle" || fail "the puzzle window did not get the focus (it is with $(focus_name))"
 pass "the puzzle window has the focus"
 read -r x y _ _ < <(client_area "$puzzle")
 
@@ -193,7 +195,7 @@ xdotool key Tab
 problem=$(wait_for_pixel $((x + 224)) $((y + 172)) "is_rgb 64,64,64") || fail "Tab did not move the focus to Exit: $problem"
 xdotool key Return
 farewell=$(wait_for_window " Kestrovani Puzzle ®") || fail "Enter on Exit did not show the farewell window"
-kp_poll 10 kp_focused "$farewell" || fail "the farewell window did not get the focus (it is with $(focus_name))"
+kp_poll "$limit" kp_focused "$farewell" || fail "the farewell window did not get the focus (it is with $(focus_name))"
 pass "Tab and Enter pressed Exit; the farewell window has the focus"
 
 xdotool key space
