@@ -61,7 +61,7 @@ cells_in() {
 # Checks of a screenshot for wait_for_screen: each prints what is wrong, or nothing.
 # Every cell shows a picture: the cell that does not is named.
 unreadable() {  # <cells> <screenshot>
-  local cells k=1 c
+  local k=1 c
   for c in $1; do
     [ "$c" = "?" ] && { echo "cell $k matches none of the pictures (the board reads $1)"; return; }
     k=$((k + 1))
@@ -119,11 +119,11 @@ press() {
   fi
 }
 
-# The keys that solve board[], from the solver.
+# The keys that solve board[], from the solver; fails with it.
 solution() {
   local cells
   cells=$(sed 's/\b0\b/blank/' <<<"${board[*]}")
-  /usr/bin/python3 "$here/../support/solve.py" $cells || fail "no solution for ${board[*]}"
+  /usr/bin/python3 "$here/../support/solve.py" $cells
 }
 
 # The win message's title after this many moves.
@@ -142,8 +142,9 @@ kp_box_gone() { [ -z "$(box_named "$1")" ]; }
 # checks it belongs to the puzzle window, closes it by Enter and checks the keys come back to
 # the puzzle window.  win <game number>
 win() {
-  local game="game $1" key title parent
-  for key in $(solution); do press "$key" $((key - 1)) "$game, move $((moves + 1))"; done
+  local game="game $1" keys key title parent
+  keys=$(solution) || fail "$game: the solver found no keys for ${board[*]}"
+  for key in $keys; do press "$key" $((key - 1)) "$game, move $((moves + 1))"; done
   pass "$game: solved by the number keys in $moves moves, each seen on the board"
 
   title=$(box_title "$moves")
@@ -185,7 +186,8 @@ read_deal "game 2: no new deal after the message"
 moves=0
 win 2
 read_deal "no new deal after the second message"
-key=$(solution | cut -d' ' -f1)
+key=$(solution) || fail "the solver found no keys for ${board[*]}"
+key=${key%% *}
 press "$key" $((key - 1)) "the first key after the second message"
 pass "after the second message the next key plays at once"
 
