@@ -10,7 +10,7 @@
 #include "platform/steadyclock.h"
 #include "services/soundcues.h"
 #include "windows/controls.h"
-#include "windows/programend.h"
+#include "windows/farewellwindow.h"
 #include "windows/puzzlewindow.h"
 #include "windows/tooltipcursor.h"
 

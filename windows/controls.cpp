@@ -68,21 +68,29 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != &button_ || event->type() != QEvent::KeyPress)
+        if (watched != &button_)
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        if (event->type() == QEvent::FocusOut && keyClick_.disarm())
+            button_.setDown(false);
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
-        if (!isPlainKey(*key))
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        if (!isEnterKey(key))
             return false;
-        // Holding the key down presses once, like Space.
-        if (!key->isAutoRepeat())
+        switch (keyClick_.take(key)) {
+        case KeyClick::Armed: button_.setDown(true); break;
+        case KeyClick::Click:
+            button_.setDown(false);
             button_.click();
+            break;
+        case KeyClick::Ignored: break;
+        }
         return true;
     }
 
 private:
     QPushButton &button_;
+    KeyClick keyClick_;
 };
 
 // Watches a window for its first paint. The frame is on the screen once the paint has been
@@ -144,6 +152,28 @@ void afterFirstFrame(QWidget &window, std::function<void()> then)
 bool isPlainKey(const QKeyEvent &key)
 {
     return !(key.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier));
+}
+
+bool isEnterKey(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && isPlainKey(key);
+}
+
+KeyClick::Result KeyClick::take(const QKeyEvent &key)
+{
+    // Holding the key down clicks once.
+    if (key.isAutoRepeat())
+        return Ignored;
+    if (key.type() == QEvent::KeyPress) {
+        armed_ = true;
+        return Armed;
+    }
+    return disarm() ? Click : Ignored;
+}
+
+bool KeyClick::disarm()
+{
+    return std::exchange(armed_, false);
 }
 
 bool mayChangePixelRatio(const QEvent &event)

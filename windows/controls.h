@@ -36,8 +36,29 @@ bool mayChangePixelRatio(const QEvent &event);
 // keys play the board or press a button; the combinations stay Qt's.
 bool isPlainKey(const QKeyEvent &key);
 
+// Whether a key is Enter (Return, or the keypad's Enter) without Ctrl, Alt, Shift or Meta.
+bool isEnterKey(const QKeyEvent &key);
+
+// A key that clicks a control clicks as a mouse button does: its press arms the control and its
+// release, on the same control, clicks it. A press alone never clicks, nor a release alone: a
+// key pressed in one window and let go in another (the win message closes on the press, and
+// the release reaches the window behind it) acts in neither, and neither does a press that Qt
+// hands on to whichever window has the focus once the window it was sent to has gone.
+class KeyClick {
+public:
+    enum Result { Armed, Click, Ignored };
+    // Takes a press or release of the control's key.
+    Result take(const QKeyEvent &key);
+    // Forgets a press, as when the control loses the focus; whether one was armed.
+    bool disarm();
+
+private:
+    bool armed_ = false;
+};
+
 // A push button whose face is painted flat in `face`, with a thin outline, no shortcut letter,
-// and never the window's default button. Enter and Space press it while it has the focus.
+// and never the window's default button. Enter and Space press it while it has the focus, on
+// their release as Qt's Space always has.
 void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, const layout::FontSpec &font);
 
 // A label of plain text in the windows' red, in `font`, over whatever lies behind it.

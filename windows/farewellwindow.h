@@ -1,18 +1,29 @@
 // The farewell window `frmexit`: the whole emblem, the author credit and the Exit that ends it all.
 #pragma once
 
-#include "programend.h"
-
 #include <QWidget>
+
+#include <functional>
 
 class QPushButton;
 
 namespace kp {
 
+// Called to end the program. The real one, endProgramNow, never returns; tests pass one that
+// records the call.
+using EndProgram = std::function<void()>;
+
+// Hides every window and ends the process at once with exit status 0, wherever it is called
+// from (also inside the win pause's nested event loop): no further handler runs, no window
+// receives its close event, and the pending congratulation never shows.
+[[noreturn]] void endProgramNow();
+
 class ClickableLabel;
 class ImageControl;
 
-// Tests reach its controls by their object names.
+// The program's end, all of it: Exit asks the puzzle window to unload (its Form_Unload
+// refuses), closes this window and ends the program; a close from the window manager ends it
+// too. Tests reach its controls by their object names.
 class FarewellWindow final : public QWidget {
     Q_OBJECT
 public:

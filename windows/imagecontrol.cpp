@@ -33,16 +33,31 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+bool ClickableLabel::isClickKey(const QKeyEvent &key)
+{
+    return isEnterKey(key) || (key.key() == Qt::Key_Space && isPlainKey(key));
+}
+
 void ClickableLabel::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && isPlainKey(*event)) {
-        // Holding the key down clicks once, as on a push button.
-        if (!event->isAutoRepeat())
-            click();
-        return;
-    }
-    QLabel::keyPressEvent(event);
+    if (isClickKey(*event))
+        keyClick_.take(*event);
+    else
+        QLabel::keyPressEvent(event);
+}
+
+void ClickableLabel::keyReleaseEvent(QKeyEvent *event)
+{
+    if (isClickKey(*event) && keyClick_.take(*event) == KeyClick::Click)
+        click();
+    else
+        QLabel::keyReleaseEvent(event);
+}
+
+void ClickableLabel::focusOutEvent(QFocusEvent *event)
+{
+    keyClick_.disarm();
+    QLabel::focusOutEvent(event);
 }
 
 void ClickableLabel::paintEvent(QPaintEvent *event)

@@ -2,6 +2,8 @@
 // control that shows its picture unscaled at its inner top-left corner.
 #pragma once
 
+#include "controls.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QPoint>
@@ -28,14 +30,21 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    // Enter and Space click it while it has the focus (only a link takes the focus).
+    // Enter and Space click it while it has the focus (only a link takes the focus), when they
+    // are let go, as on a push button.
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // The mark that shows where the focus is: a thin dark outline just inside the control.
     void drawFocusMark(QPainter &painter) const;
 
 private:
+    // Whether `key` is one that clicks the control.
+    static bool isClickKey(const QKeyEvent &key);
+
     const QAccessible::Role role_;
+    KeyClick keyClick_;
     bool pressed_ = false;
 };
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/ports.h"
-#include "programend.h"
+#include "farewellwindow.h"
 
 #include <QPixmap>
 #include <QWidget>

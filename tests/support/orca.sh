@@ -34,10 +34,19 @@ kp_orca_session() {
 
 kp_orca_cleanup() {
   local p
-  # Orca ignores SIGTERM.
-  for p in "${kp_orca_pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  # Orca ignores SIGTERM. What each started goes too: the AT-SPI bus launcher's own bus daemon
+  # and the speech server's module would outlive them, and a process left holding the test's
+  # output keeps CTest waiting for the test to end.
+  for p in "${kp_orca_pids[@]}"; do kp_kill_tree "$p"; done
   kp_cleanup
   rm -rf "$kp_orca_dir"
+}
+
+# Kills a process and all it started, children first.
+kp_kill_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do kp_kill_tree "$child"; done
+  kill -KILL "$1" 2>/dev/null
 }
 
 # The AT-SPI bus, started at once and awaited by its owner: asking for it by name before it

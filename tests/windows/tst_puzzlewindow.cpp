@@ -76,6 +76,8 @@ private slots:
     void keysPlayTheBoard();
     void enterAndSpacePressTheFocusedButton_data();
     void enterAndSpacePressTheFocusedButton();
+    void halfAKeystrokeActsNowhere_data();
+    void halfAKeystrokeActsNowhere();
     void closeRefused_data();
     void closeRefused();
     void exitShowsFarewell();
@@ -480,9 +482,10 @@ void PuzzleWindowTest::logoOpensClubSite()
     QTest::keyClick(f.logo(), Qt::Key_Return);
     QTest::keyClick(f.logo(), Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(f.logo(), Qt::Key_Space);
-    QTest::keyEvent(QTest::Press, f.logo(), Qt::Key_Return);
+    QTest::keyPress(f.logo(), Qt::Key_Return);
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(f.logo(), &held);
+    QTest::keyRelease(f.logo(), Qt::Key_Return);
     QTest::keyClick(f.logo(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(links.urls.size(), 6);
     QCOMPARE(links.urls.last(), QUrl(kClubSiteAddress));
@@ -609,6 +612,63 @@ void PuzzleWindowTest::enterAndSpacePressTheFocusedButton()
         QVERIFY(!f.pelk.isVisible());
         QCOMPARE(f.sounds.count(QStringLiteral("welcome")), welcomes);
     }
+}
+
+void PuzzleWindowTest::halfAKeystrokeActsNowhere_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("strokes");  // P press, R release, F the focus moves away, then back
+    QTest::addColumn<bool>("acts");
+
+    for (const char *control : {"CmdRestart", "CmdExit", "Image2"}) {
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space)}) {
+            const char *name = key == Qt::Key_Return ? "Return" : "Space";
+            QTest::addRow("%s %s: press and release", control, name) << control << key << "PR" << true;
+            // A press alone: the one Qt hands on to the window in front once the window it
+            // was sent to has gone.
+            QTest::addRow("%s %s: press alone", control, name) << control << key << "P" << false;
+            // A release alone: the message box closed on the press, the release comes here.
+            QTest::addRow("%s %s: release alone", control, name) << control << key << "R" << false;
+            QTest::addRow("%s %s: focus lost between", control, name) << control << key << "PFR" << false;
+        }
+    }
+}
+
+// A key clicks a control only when both its press and its release reach that control: no key
+// meant for one window acts in another.
+void PuzzleWindowTest::halfAKeystrokeActsNowhere()
+{
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    QFETCH(QString, strokes);
+    QFETCH(bool, acts);
+    WindowFixture f;
+    LinkRecorder links;
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.pelk));
+    QWidget *target = control(f.pelk, name);
+    target->setFocus();
+    const int welcomes = f.sounds.count(QStringLiteral("welcome"));
+
+    for (const QChar stroke : strokes) {
+        if (stroke == u'P')
+            QTest::keyPress(target, Qt::Key(key));
+        else if (stroke == u'R')
+            QTest::keyRelease(target, Qt::Key(key));
+        else {
+            f.label()->setFocusPolicy(Qt::StrongFocus);  // somewhere else to be
+            f.label()->setFocus();
+            target->setFocus();
+        }
+    }
+
+    const bool dealt = f.sounds.count(QStringLiteral("welcome")) > welcomes;
+    const bool left = f.pelk.farewell() != nullptr;
+    const bool opened = !links.urls.isEmpty();
+    QCOMPARE(dealt, acts && name == u"CmdRestart");
+    QCOMPARE(left, acts && name == u"CmdExit");
+    QCOMPARE(opened, acts && name == u"Image2");
 }
 
 // In each case below the last piece falls into place, and the player acts during the pause:
