@@ -8,15 +8,7 @@ program=$1
 
 source "$(dirname "$0")/../support/compositor.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kp_stop_compositor
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+kp_wayland_scratch
 fail() {
   echo "FAIL: $*"
   [ -s "$work/compositor.log" ] && { echo "--- weston log (end):"; tail -5 "$work/compositor.log"; }

@@ -10,15 +10,7 @@ set -u
 winmessage=$1 compositor=$2
 source "$(dirname "$0")/../support/compositor.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kp_stop_compositor
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+kp_wayland_scratch
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 pass() { echo "ok: $*"; }

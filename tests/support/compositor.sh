@@ -66,3 +66,17 @@ kp_stop_compositor() {
   [ -n "$kp_compositor_pid" ] && kill "$kp_compositor_pid" 2>/dev/null
   kp_keyboard_pid= kp_compositor_pid=
 }
+
+# A scratch folder in $work and, once the caller starts it, the program under test in $pid:
+# at exit the program is killed, the compositor stopped and the folder removed.
+kp_wayland_scratch() {
+  work=$(mktemp -d)
+  pid=
+  trap kp_wayland_cleanup EXIT
+}
+kp_wayland_cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  kp_stop_compositor
+  wait 2>/dev/null
+  rm -rf "$work"
+}
