@@ -16,8 +16,10 @@ kp_under_xvfb() {
       command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
     done
     # -a: a free display number; when two tests start at once, the one whose Xvfb finds the
-    # number taken tries the next, so tests under Xvfb can run side by side.
-    KP_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 800x600x24' bash "$@"
+    # number taken tries the next, so tests under Xvfb can run side by side. -noreset: the
+    # server stays as it is when its last client leaves, instead of resetting between one
+    # case's program and the next.
+    KP_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 800x600x24 -noreset' bash "$@"
   fi
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   kp_session_dir=$(mktemp -d)
