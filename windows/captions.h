@@ -2,7 +2,7 @@
 // label, the win message).
 #pragma once
 
-#include "game/ports.h"
+#include "game/board.h"
 #include "projectinfo.h"
 
 #include <QKeySequence>
@@ -94,14 +94,14 @@ inline const QString kGameDealt = QStringLiteral("New game dealt");
 // The key that reads the whole board aloud, and what it reads: the rows in reading order,
 // then the count, "Top row: 5, 3, 1. Middle row: 2, blank, 4. Bottom row: 7, 6, 8. 3 moves."
 inline constexpr Qt::Key kReadBoardKey = Qt::Key_B;
-inline QString wholeBoard(const std::array<Picture, 9> &pictures, int moves)
+inline QString wholeBoard(const Board &board, int moves)
 {
     static const std::array<const char *, 3> rows{"Top row: ", "Middle row: ", "Bottom row: "};
     QString text;
     for (int row = 0; row < 3; ++row) {
         text += QString::fromLatin1(rows[static_cast<std::size_t>(row)]);
         for (int column = 0; column < 3; ++column) {
-            const QString what = shown(pictures[static_cast<std::size_t>(row * 3 + column)]);
+            const QString what = shown(board.cells[static_cast<std::size_t>(row * 3 + column)].picture);
             text += what.startsWith(QStringLiteral("piece ")) ? what.mid(6) : what;
             text += column < 2 ? QStringLiteral(", ") : QStringLiteral(". ");
         }

@@ -190,10 +190,7 @@ bool PuzzleWindow::playKey(const QKeyEvent &key)
         return false;
     const int pressed = key.key();
     if (pressed == captions::kReadBoardKey) {
-        std::array<Picture, kCells> pictures{};
-        for (int cell = 0; cell < kCells; ++cell)
-            pictures[cell] = game_.board().cells[cell].picture;
-        announcer_->say(captions::wholeBoard(pictures, game_.movecount()));
+        announcer_->say(captions::wholeBoard(game_.board(), game_.movecount()));
         return true;
     }
     // Keys 1 to 9 click the cells in reading order.
