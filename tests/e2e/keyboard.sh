@@ -17,11 +17,9 @@ command -v openbox >/dev/null || { echo "SKIP: openbox is not installed (scripts
 kp_under_xvfb "$0" "$@"
 
 kp_scratch
-wm=
 fail() {
   echo "FAIL: $*"
   [ -s "$work/out.txt" ] && { echo "--- program output:"; cat "$work/out.txt"; }
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
   exit 1
 }
 pass() { echo "ok: $*"; }
@@ -163,10 +161,7 @@ win() {
   pass "$game: Enter closed the message; the puzzle window has the focus back and stays off the task bar"
 }
 
-openbox >/dev/null 2>&1 &
-wm=$!
-kp_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-kp_poll "$limit" kp_wm_ready || fail "openbox did not take the screen"
+kp_window_manager || fail "openbox did not take the screen"
 
 "$program" >"$work/out.txt" 2>&1 &
 pid=$!
@@ -204,7 +199,5 @@ xdotool key space
 wait_for_exit "$pid"
 [ "$exit_status" = 0 ] || fail "Space on the farewell window's Exit did not end the program (${exit_status:-still running})"
 pid=
-kill "$wm" 2>/dev/null
-wm=
 [ -s "$work/out.txt" ] && fail "the program printed something"
 pass "Space ended the program with status 0"

@@ -24,7 +24,7 @@ fail() {
 }
 pass() { echo "ok: $*"; }
 
-kp_window_manager || exit 1
+kp_window_manager || fail "openbox did not take the screen"
 kp_start_orca || exit 1
 
 # Presses a key, as a person does (to the focused window), and waits for Orca to say a phrase

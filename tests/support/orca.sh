@@ -1,7 +1,7 @@
 # Helpers for tests that listen to the real program through Orca, the screen reader a blind
 # player uses. Sourced, not run, after xsession.sh, inside kp_under_xvfb:
 #   kp_orca_session "$0" "$@"   (re-runs the calling script in a private session bus)
-# then kp_window_manager, kp_start_orca and the kp_spoken / kp_wait_spoken helpers.
+# then kp_window_manager (xsession.sh), kp_start_orca and the kp_spoken / kp_wait_spoken helpers.
 # Everything runs private to the test: its own HOME, session bus, AT-SPI bus, speech server
 # (speaking into libao's null output, as there is no sound card) and Orca.
 
@@ -78,14 +78,6 @@ EOF
   kp_poll 20 kp_speech_up || { echo "FAIL: speech-dispatcher did not open its socket"; return 1; }
 }
 kp_speech_up() { [ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ]; }
-
-# openbox, which gives and returns the keyboard focus as a desktop does.
-kp_window_manager() {
-  openbox >/dev/null 2>&1 &
-  kp_orca_pids+=($!)
-  kp_poll 10 kp_wm_ready || { echo "FAIL: openbox did not take the screen"; return 1; }
-}
-kp_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Orca with default settings, logging what it speaks to $kp_orca_log. Orca writes that log in
 # blocks of 8 KiB, so a phrase could wait there for seconds; it is opened line-buffered

@@ -50,9 +50,20 @@ kp_scratch() {
   trap kp_cleanup EXIT
 }
 
-# What kp_scratch and kp_under_xvfb leave to the end of the script.
+# Starts openbox, which gives and returns the keyboard focus as a desktop does, and waits up
+# to 30 s for it to take the screen; fails when it does not. It is stopped at the end of the
+# script.
+kp_window_manager() {
+  openbox >/dev/null 2>&1 &
+  kp_wm_pid=$!
+  kp_poll 30 kp_wm_ready
+}
+kp_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# What kp_scratch, kp_under_xvfb and kp_window_manager leave to the end of the script.
 kp_cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${kp_wm_pid:-}" ] && kill "$kp_wm_pid" 2>/dev/null
   [ ${#kp_temp_dirs[@]} -eq 0 ] || rm -rf "${kp_temp_dirs[@]}"
 }
 
