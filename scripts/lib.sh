@@ -5,10 +5,28 @@ KP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 kp_say() { printf '==> %s\n' "$*"; }
 
-# Installs the packages of scripts/packages.txt that are not installed yet.
+# Prints the packages of a set of scripts/packages.txt: run (to build and start the game) or
+# test (those and the test tools). A package outside both sets is an error, not one quietly left
+# out.
+kp_packages() {
+  case $1 in
+    run | test) ;;
+    *) echo "kp_packages: no package set '$1' (run or test)" >&2; return 1 ;;
+  esac
+  awk -v want="$1" '
+    { sub(/#.*/, ""); gsub(/^[ \t]+|[ \t]+$/, "") }
+    $0 == "" { next }
+    /^\[.*\]$/ { set = substr($0, 2, length($0) - 2); next }
+    set == "run" || (set == "test" && want == "test") { print; next }
+    set != "test" { printf "%s:%d: %s is in no set ([run] or [test])\n", FILENAME, FNR, $0 >"/dev/stderr"; bad = 1 }
+    END { exit bad }
+  ' "$KP_ROOT/scripts/packages.txt"
+}
+
+# Installs the packages of the given set (run or test) that are not installed yet.
 kp_install_missing() {
   local wanted missing=() pkg
-  wanted=$(grep -v -E '^\s*(#|$)' "$KP_ROOT/scripts/packages.txt")
+  wanted=$(kp_packages "$1") || return 1
   for pkg in $wanted; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
@@ -20,14 +38,18 @@ kp_install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures (first time only) and builds the given preset incrementally: the named targets,
-# or everything.
+# Configures and builds the given preset incrementally: the named targets, or everything.
+# Configures the first time, and again whenever packages have changed since (dpkg's status is
+# newer than our stamp): a build first configured by scripts/run, with the run set alone, left
+# out the test programs whose libraries were missing, and CMake would not look again by itself.
 kp_build() {
   local preset=$1
   shift
   cd "$KP_ROOT" || return 1
-  if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+  local stamp="build/$preset/kp-configured"
+  if [ ! -f "build/$preset/CMakeCache.txt" ] || [ ! -f "$stamp" ] || [ /var/lib/dpkg/status -nt "$stamp" ]; then
     cmake --preset "$preset" >/dev/null || return 1
+    touch "$stamp"
   fi
   if [ $# -gt 0 ]; then
     cmake --build --preset "$preset" --target "$@"
