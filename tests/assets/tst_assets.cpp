@@ -3,6 +3,7 @@
 #include "assets/catalogue.h"
 #include "services/soundcues.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -161,6 +163,78 @@ QString where(int x, int y)
     return QStringLiteral("(%1, %2)").arg(x).arg(y);
 }
 
+// How far the generator's pictures may stray from the committed ones when it runs on another
+// toolchain than they were made with. Pillow 11 with FreeType 2.13 and zlib 1.3 against
+// Pillow 9.4 with FreeType 2.12 and zlib 1.2 (Debian 13 against Debian 12) changed 12 files:
+// pixels along polygon edges that lie on a pixel boundary, at most side / 8 of them in a
+// picture (24 in the 256 px icon, 6 in the 48 px one), by at most 33 levels in one channel
+// (14 where a 16x supersampled row flipped, 33 where a 256-colour GIF then took another
+// palette entry). Twice that count, and a quarter of the range: one of the emblem's 4x
+// supersampled rows flipping between its darkest and lightest colours moves a pixel by 58.
+constexpr int kStrayPixelsPerSide = 4;  // at most side / 4 pixels may differ
+constexpr int kStrayLevels = 64;        // by at most this much in any channel
+
+// Why `made` is not the picture `committed` is, give or take the stray edge pixels above; empty
+// when it is. Every image of a file counts (the ICO has three); other files must match exactly.
+QString pictureDifference(const QByteArray &made, const QByteArray &committed)
+{
+    if (made == committed)
+        return {};
+    QBuffer madeBuffer;
+    QBuffer committedBuffer;
+    madeBuffer.setData(made);
+    committedBuffer.setData(committed);
+    QImageReader madeReader(&madeBuffer);
+    QImageReader committedReader(&committedBuffer);
+    if (!madeReader.canRead() || !committedReader.canRead())
+        return QStringLiteral("the bytes differ, and it is no picture");
+    if (madeReader.imageCount() != committedReader.imageCount())
+        return QStringLiteral("%1 images, not %2").arg(madeReader.imageCount()).arg(committedReader.imageCount());
+    for (int i = 0; i < std::max(1, madeReader.imageCount()); ++i) {
+        if (i > 0 && !(madeReader.jumpToImage(i) && committedReader.jumpToImage(i)))
+            return QStringLiteral("image %1 cannot be read").arg(i);
+        const QImage a = madeReader.read().convertToFormat(QImage::Format_ARGB32);
+        const QImage b = committedReader.read().convertToFormat(QImage::Format_ARGB32);
+        if (a.isNull() || b.isNull())
+            return QStringLiteral("image %1 cannot be read").arg(i);
+        if (a.size() != b.size())
+            return QStringLiteral("image %1 is %2x%3 px, not %4x%5")
+                .arg(i).arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+        int strays = 0;
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                const int levels = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+                strays += levels > 0;
+                worst = std::max(worst, levels);
+            }
+        const int allowed = std::max(a.width(), a.height()) / kStrayPixelsPerSide;
+        if (strays > allowed || worst > kStrayLevels)
+            return QStringLiteral("image %1 (%2 px): %3 pixels differ (at most %4 may), by up to %5 levels (at most %6)")
+                .arg(i).arg(a.width()).arg(strays).arg(allowed).arg(worst).arg(kStrayLevels);
+    }
+    return {};
+}
+
+// A 64 px picture in PNG, `changed` pixels of its top row moved by `levels` in red.
+QByteArray pngFixture(int changed = 0, int levels = 0, int side = 64)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, qRgb(100 + (x + y) % 50, 4 * x % 256, 200));
+    for (int x = 0; x < changed; ++x)
+        image.setPixel(x, 0, qRgb(qRed(image.pixel(x, 0)) + levels, qGreen(image.pixel(x, 0)), 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 } // namespace
 
 class AssetsTest : public QObject {
@@ -197,6 +271,8 @@ private slots:
     void handCursorByDevicePixelRatio();
     void sounds_data();
     void sounds();
+    void pictureDifferenceAllowsOnlyStrayEdgePixels_data();
+    void pictureDifferenceAllowsOnlyStrayEdgePixels();
     void generatorIsDeterministic();
 };
 
@@ -734,7 +810,50 @@ void AssetsTest::sounds()
     }
 }
 
-// Two runs of the generator write the same bytes, and those are the bytes committed in assets/.
+// The tolerance for a generator run on another toolchain: a few pixels a little off pass; more
+// pixels, a larger change, another size, a change in any image of an ICO but the first, or any
+// byte of a file that is no picture do not.
+void AssetsTest::pictureDifferenceAllowsOnlyStrayEdgePixels_data()
+{
+    QTest::addColumn<QByteArray>("made");
+    QTest::addColumn<QByteArray>("committed");
+    QTest::addColumn<bool>("close");
+
+    const QByteArray png = pngFixture();
+    QTest::newRow("same bytes") << png << png << true;
+    QTest::newRow("side / 4 pixels, 64 levels") << pngFixture(16, 64) << png << true;
+    QTest::newRow("one pixel more") << pngFixture(17, 1) << png << false;
+    QTest::newRow("one level more") << pngFixture(1, 65) << png << false;
+    QTest::newRow("another size") << pngFixture(0, 0, 63) << png << false;
+
+    // The third (48 px) image of the icon with its top colour rows set to palette entry 0.
+    const QByteArray ico = readAll(shippedFile(QStringLiteral("*.ico")));
+    QVERIFY(ico.size() > 6 + 3 * 16);
+    QByteArray thirdChanged = ico;
+    const quint32 dib = u32(ico, 6 + 2 * 16 + 12);
+    const int side = u8(ico, 6 + 2 * 16);
+    const qsizetype pixels = dib + 40 + 256 * 4;
+    thirdChanged.replace(pixels, side * side / 2, QByteArray(side * side / 2, '\0'));
+    QVERIFY(thirdChanged != ico);
+    QTest::newRow("icon, third image") << thirdChanged << ico << false;
+
+    const QByteArray qrc = readAll(QStringLiteral(KP_SOURCE_DIR "/assets/assets.qrc"));
+    QTest::newRow("no picture") << QByteArray(qrc).replace("kestrovani", "kestrovanj") << qrc << false;
+}
+
+void AssetsTest::pictureDifferenceAllowsOnlyStrayEdgePixels()
+{
+    QFETCH(QByteArray, made);
+    QFETCH(QByteArray, committed);
+    QFETCH(bool, close);
+
+    const QString why = pictureDifference(made, committed);
+    QVERIFY2(why.isEmpty() == close, qPrintable(close ? why : QStringLiteral("taken as close")));
+}
+
+// Two runs of the generator write the same bytes, and those are the bytes committed in assets/
+// when the run's toolchain is the one they were made with; on another, the same pictures give
+// or take a few edge pixels, and the same bytes for everything else.
 void AssetsTest::generatorIsDeterministic()
 {
     const QString python = QStringLiteral(KP_ASSET_PYTHON);
@@ -767,12 +886,29 @@ void AssetsTest::generatorIsDeterministic()
                                        QStringLiteral("catalogue.h"), QStringLiteral("resources.cpp")})
         QVERIFY(committed.removeOne(handWritten));
     QCOMPARE(names, committed);
+
+    const QString toolchainFile = QStringLiteral("toolchain.txt");
+    const QByteArray toolchain = readAll(first.filePath(toolchainFile));
+    QVERIFY2(!toolchain.isEmpty(), "the generator records no toolchain");
+    const QByteArray committedToolchain = readAll(source + QStringLiteral("/assets/") + toolchainFile);
+    const bool sameToolchain = toolchain == committedToolchain;
+    if (!sameToolchain) {
+        const QList<QByteArray> was = committedToolchain.split('\n');
+        for (const QByteArray &line : toolchain.split('\n'))
+            if (!was.contains(line))
+                qInfo("made with %s, not as assets/ was: pictures compared give or take stray edge pixels",
+                      line.constData());
+    }
     for (const QString &name : names) {
         const QByteArray made = readAll(first.filePath(name));
         QVERIFY2(!made.isEmpty(), qPrintable(name));
         QVERIFY2(made == readAll(second.filePath(name)), qPrintable(name + QLatin1String(" differs between runs")));
-        QVERIFY2(made == readAll(source + QStringLiteral("/assets/") + name),
-                 qPrintable(name + QLatin1String(" in assets/ is not what the generator makes")));
+        if (name == toolchainFile && !sameToolchain)
+            continue;
+        const QByteArray inAssets = readAll(source + QStringLiteral("/assets/") + name);
+        const QString why = sameToolchain ? (made == inAssets ? QString() : QStringLiteral("the bytes differ"))
+                                          : pictureDifference(made, inAssets);
+        QVERIFY2(why.isEmpty(), qPrintable(name + QLatin1String(" in assets/ is not what the generator makes: ") + why));
     }
 }
 

@@ -15,14 +15,17 @@ Needs Debian's python3-pil and python3-numpy; fonts from fonts-dejavu-core.
 """
 
 import argparse
+import hashlib
 import io
 import math
 import os
+import platform
 import struct
 import wave
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter, ImageFont
+import PIL
+from PIL import Image, ImageDraw, ImageFilter, ImageFont, features
 
 # ---------------------------------------------------------------------------
 # The asset list: sizes, colours, file names.
@@ -79,6 +82,7 @@ CURSOR_FILE = "hand.cur"
 HIDPI_SUFFIX = "@2x"         # Qt's name for the 2x picture beside the 1x one: tile0@2x.bmp
 LARGE_ICON_FILE = "kit-{}.png"
 QRC_FILE = "assets.qrc"
+TOOLCHAIN_FILE = "toolchain.txt"
 QRC_PREFIX = "/kestrovani"
 
 SAMPLE_RATE = 44100
@@ -602,6 +606,27 @@ def png_rgb(img):
     return out.getvalue()
 
 
+def toolchain():
+    """What the output depends on besides this script: the interpreter, the libraries that
+    rasterise, quantise and compress, and the font. Another Pillow fills polygon edges a
+    little differently, another zlib packs PNG files otherwise, so the asset test asks for
+    the committed bytes only from a run whose record matches the committed one."""
+    with open(FONT, "rb") as f:
+        font_hash = hashlib.sha256(f.read()).hexdigest()
+    lines = [
+        "# Written by tools/assets/make_assets.py: what the files beside it were made with.",
+        "python %s" % platform.python_version(),
+        "pillow %s" % PIL.__version__,
+        "numpy %s" % np.__version__,
+        "freetype %s" % features.version("freetype2"),
+        "raqm %s" % (features.version("raqm") or "none"),
+        "zlib %s" % features.version("zlib"),
+        "font %s sha256 %s" % (os.path.basename(FONT), font_hash),
+        "",
+    ]
+    return "\n".join(lines).encode("ascii")
+
+
 def build(out_dir):
     """Returns {file name: bytes} of every asset."""
     files = {}
@@ -641,6 +666,7 @@ def build(out_dir):
             else "    <file>%s</file>" % name for name in pictures]
     qrc += ["  </qresource>", "</RCC>", ""]
     files[QRC_FILE] = "\n".join(qrc).encode("ascii")
+    files[TOOLCHAIN_FILE] = toolchain()
 
     os.makedirs(out_dir, exist_ok=True)
     for name, data in sorted(files.items()):
