@@ -13,16 +13,12 @@ program=$1
 
 here=$(dirname "$0")
 source "$here/../support/xsession.sh"
-command -v openbox >/dev/null || { echo "SKIP: openbox is not installed (scripts/test installs it)"; exit 77; }
+# Skipped before a display is started for nothing.
+kp_require openbox
 kp_under_xvfb "$0" "$@"
 
 kp_scratch
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/out.txt" ] && { echo "--- program output:"; cat "$work/out.txt"; }
-  exit 1
-}
-pass() { echo "ok: $*"; }
+fail_details() { kp_show "$work/out.txt" "program output"; }
 # Seconds each wait allows, however busy the machine.
 limit=30
 

@@ -10,8 +10,7 @@ source "$(dirname "$0")/../support/xsession.sh"
 kp_under_xvfb "$0" "$@"
 
 kp_scratch
-fail() { echo "FAIL: $*"; [ -s "$work/out.txt" ] && { echo "--- program output:"; head -20 "$work/out.txt"; }; exit 1; }
-pass() { echo "ok: $*"; }
+fail_details() { [ ! -s "$work/out.txt" ] || { echo "--- program output:"; head -20 "$work/out.txt"; }; }
 
 # Plays once with these extra variables; the program's output is left in $work/out.txt.
 play() {
@@ -20,7 +19,7 @@ play() {
   env -u QT_LOGGING_RULES XDG_RUNTIME_DIR="$work/runtime" PULSE_SERVER="unix:$work/no-pulse/native" \
     PULSE_RUNTIME_PATH="$work/no-pulse" "$@" "$program" >"$work/out.txt" 2>&1 &
   pid=$!
-  local puzzle x y w h scale farewell fx fy fw fh tip=
+  local puzzle x y w h scale farewell fx fy fw fh
   puzzle=$(wait_for_window "  Kestrovani Puzzle ®")
   [ -n "$puzzle" ] || fail "$*: the puzzle window did not appear"
   read -r x y w h < <(client_area "$puzzle")
@@ -28,11 +27,7 @@ play() {
   xdotool mousemove $((x + 97 * scale)) $((y + 161 * scale)) click 1
   # Resting on the logo opens its tool tip, a second window of the program.
   xdotool mousemove $((x + 257 * scale)) $((y + 49 * scale))
-  for _ in $(seq 100); do
-    [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 2 ] && { tip=1; break; }
-    sleep 0.1
-  done
-  [ -n "$tip" ] || fail "$*: no tool tip over the logo"
+  kp_poll 30 two_windows_shown || fail "$*: no tool tip over the logo"
   xdotool mousemove $((x + 256 * scale)) $((y + 172 * scale)) click 1
   farewell=$(wait_for_window " Kestrovani Puzzle ®")
   [ -n "$farewell" ] || fail "$*: Exit did not show the farewell window"
@@ -42,6 +37,8 @@ play() {
   [ "$exit_status" = 0 ] || fail "$*: the program did not end with status 0 (${exit_status:-still running})"
   pid=
 }
+
+two_windows_shown() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 2 ]; }
 
 # <case> <what the output must hold: an extended regex, or nothing for no output> [VAR=value...]
 check() {

@@ -14,13 +14,8 @@ source "$(dirname "$0")/../support/xsession.sh"
 kp_under_xvfb "$0" "$@"
 
 kp_scratch
-fail() {
-  echo "FAIL: $*"
-  # What the program printed (a sanitizer report, say) tells why.
-  [ -s "$work/out.txt" ] && { echo "--- program output:"; cat "$work/out.txt"; }
-  exit 1
-}
-pass() { echo "ok: $*"; }
+# What the program printed (a sanitizer report, say) tells why.
+fail_details() { kp_show "$work/out.txt" "program output"; }
 
 # The move label as the window draws "Moves 0" and "Moves 1", each with its rectangle in the
 # client area ("x y width height"), drawn once up front.

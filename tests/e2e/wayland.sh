@@ -8,14 +8,11 @@ program=$1
 
 source "$(dirname "$0")/../support/compositor.sh"
 
-kp_wayland_scratch
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/compositor.log" ] && { echo "--- weston log (end):"; tail -5 "$work/compositor.log"; }
-  [ -s "$work/trace.txt" ] && { echo "--- program output (not the trace):"; grep -v '^\[' "$work/trace.txt" | head -20; }
-  exit 1
+kp_scratch
+fail_details() {
+  kp_show "$work/compositor.log" "weston log (end)" 5
+  [ ! -s "$work/trace.txt" ] || { echo "--- program output (not the trace):"; grep -v '^\[' "$work/trace.txt" | head -20; }
 }
-pass() { echo "ok: $*"; }
 
 kp_start_compositor weston "$work"
 
@@ -37,12 +34,10 @@ drawn() {
     acked && index($0, "-> " surface ".attach(wl_buffer@") { found = 1 }
     END { exit !found }' "$work/trace.txt"
 }
-for _ in $(seq 150); do
-  drawn && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the program ended (status $?) before its window was drawn"; }
+# Drawn, or ended without.
+drawn_or_ended() { drawn || kp_process_ended "$pid"; }
+kp_poll 30 drawn_or_ended
+kp_process_ended "$pid" && { wait "$pid"; fail "the program ended (status $?) before its window was drawn"; }
 [ -n "$(title_call)" ] || fail "no toplevel window with the caption \"  Kestrovani Puzzle ®\""
 pass "a toplevel window with the caption \"  Kestrovani Puzzle ®\""
 toplevel=$(title_call | grep -o 'xdg_toplevel@[0-9]*')
@@ -53,15 +48,15 @@ drawn || fail "the window was not configured, acknowledged and drawn"
 pass "configured by the compositor and drawn"
 
 # Still running once drawn: nothing X11-only stopped it.
-kill -0 "$pid" 2>/dev/null || fail "the program ended after its window was drawn"
-if grep -q ' wl_display@1.error(' "$work/trace.txt"; then fail "the compositor reported a protocol error"; fi
+kp_process_ended "$pid" && fail "the program ended after its window was drawn"
+! grep -q ' wl_display@1.error(' "$work/trace.txt" || fail "the compositor reported a protocol error"
 pass "still running, no protocol error"
 # The window's app_id is the desktop file's id (KP_APP_ID, from the build), so docks match the
 # window to its menu entry and icon.
 grep -qF -- "-> $toplevel.set_app_id(\"${KP_APP_ID:?not set}\")" "$work/trace.txt" ||
   fail "the window's app_id is not \"$KP_APP_ID\": $(grep -o "$toplevel.set_app_id(.*)" "$work/trace.txt" | head -1)"
 pass "app_id \"$KP_APP_ID\""
-kill "$pid"; wait "$pid" 2>/dev/null; pid=
+kp_stop_program
 # Every line is the protocol trace: the program itself printed nothing.
 [ -z "$(grep -v '^\[' "$work/trace.txt")" ] || fail "the program printed more than the protocol trace"
 pass "nothing printed besides the trace"

@@ -10,10 +10,12 @@ set -u
 winmessage=$1 compositor=$2
 source "$(dirname "$0")/../support/compositor.sh"
 
-kp_wayland_scratch
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
-pass() { echo "ok: $*"; }
+kp_scratch
+# What the trace told of the case under way, and the compositor's last words.
+fail_details() {
+  [ ! -s "${story:-}" ] || { echo "--- what the trace tells:"; cat "$story"; }
+  kp_show "$work/compositor.log" "$compositor log (end)" 5
+}
 
 kp_start_compositor "$compositor" "$work"
 focus=()
@@ -72,6 +74,7 @@ story() {
 after_box() { awk -F'\t' -v box="$box_title" 'seen; $1 == "closed" && $2 == box { seen = 1 }' "$1"; }
 
 for case in puzzle farewell; do
+  kp_case=$case story=
   [ "$case" = puzzle ] && front=$puzzle_title || front=$farewell_title
   trace=$work/$case.trace
   WAYLAND_DEBUG=1 "$winmessage" "$case" "${focus[@]}" >"$work/$case.out" 2>"$trace" &
@@ -81,35 +84,25 @@ for case in puzzle farewell; do
   pid=
   cat "$work/$case.out"
   if [ "$status" != 0 ]; then
-    fail "$case: winmessage ended with status $status"
     grep -v '^\[' "$trace" | head -20
-    continue
+    fail "winmessage ended with status $status"
   fi
-  story "$trace" >"$work/$case.story"
-  if grep -q ' wl_display@1.error(' "$trace"; then fail "$case: the compositor reported a protocol error"; fi
+  story=$work/$case.story
+  story "$trace" >"$story"
+  ! grep -q ' wl_display@1\.error(' "$trace" || fail "the compositor reported a protocol error"
 
-  parent=$(awk -F'\t' -v box="$box_title" '$1 == "parent" && $2 == box { print $3 }' "$work/$case.story")
-  if [ "$parent" = "$front" ]; then
-    pass "$case: the box \"$box_title\" is the xdg child of \"$front\""
-  else
-    fail "$case: the box's parent is \"${parent:-never set}\", not \"$front\""
-    grep -F "$box_title" "$trace" | head -3
-  fi
+  parent=$(awk -F'\t' -v box="$box_title" '$1 == "parent" && $2 == box { print $3 }' "$story")
+  [ "$parent" = "$front" ] || fail "the box's parent is \"${parent:-never set}\", not \"$front\""
+  pass "$case: the box \"$box_title\" is the xdg child of \"$front\""
 
   if [ ${#focus[@]} -eq 0 ]; then
     # Without a seat nothing has the keyboard: say so rather than pass over it.
-    if grep -q '"wl_seat"' "$trace"; then fail "$case: $compositor offers a seat; check the focus here too"
-    else echo "note: $case: $compositor has no seat, so the focus is not seen here"; fi
+    ! grep -q '"wl_seat"' "$trace" || fail "$compositor offers a seat; check the focus here too"
+    echo "note: $case: $compositor has no seat, so the focus is not seen here"
     continue
   fi
-  grep -qxF "focus	$box_title" "$work/$case.story" ||
-    fail "$case: the box never had the keyboard"
-  first=$(after_box "$work/$case.story" | awk -F'\t' '$1 == "focus" { print $2; exit }')
-  if [ "$first" = "$front" ]; then
-    pass "$case: once the box closed, \"$front\" had the keyboard again"
-  else
-    fail "$case: after the box closed the keyboard went to \"${first:-nothing}\", not \"$front\""
-  fi
-  [ "$failed" = 0 ] || { echo "--- what the trace tells:"; cat "$work/$case.story"; }
+  grep -qxF "focus	$box_title" "$story" || fail "the box never had the keyboard"
+  first=$(after_box "$story" | awk -F'\t' '$1 == "focus" { print $2; exit }')
+  [ "$first" = "$front" ] || fail "after the box closed the keyboard went to \"${first:-nothing}\", not \"$front\""
+  pass "$case: once the box closed, \"$front\" had the keyboard again"
 done
-exit "$failed"

@@ -14,15 +14,15 @@ mode=${2:-faults}
 here=$(dirname "$0")
 source "$here/../support/xsession.sh"
 source "$here/../support/soundserver.sh"
-if [ "$mode" = frozen-server ] && [ -z "${KP_UNDER_XVFB:-}" ]; then
-  kp_sound_tools || exit 77
-  command -v ss >/dev/null || { echo "SKIP: ss is not installed (iproute2; scripts/test installs it)"; exit 77; }
+if [ "$mode" = frozen-server ]; then
+  kp_sound_tools
+  kp_require ss
 fi
 kp_under_xvfb "$0" "$@"
 
 kp_scratch
-case_name=$mode
-fail() { echo "FAIL ($case_name): $*"; [ -s "$work/out.txt" ] && cat "$work/out.txt"; exit 1; }
+kp_case=$mode
+fail_details() { kp_show "$work/out.txt" "program output"; }
 
 # Whether cell $1 of the board (0 to 8) shows the red blank, from a fresh screenshot.
 cell_is_red() {
@@ -31,13 +31,7 @@ cell_is_red() {
 }
 
 # Waits up to $2 seconds for the blank to stand on cell $1; fails with $3 if it doesn't.
-wait_for_blank() {
-  local deadline=$((SECONDS + $2))
-  until cell_is_red "$1"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "$3"
-    sleep 0.05
-  done
-}
+wait_for_blank() { kp_poll "$2" cell_is_red "$1" || fail "$3"; }
 
 click_cell() { xdotool mousemove $((x + 33 + $1 % 3 * 64)) $((y + 33 + $1 / 3 * 64)) click 1; }
 
@@ -48,7 +42,7 @@ start_program() {
   puzzle=$(wait_for_window "  Kestrovani Puzzle ®")
   [ -n "$puzzle" ] || fail "no puzzle window"
   read -r x y _ _ < <(client_area "$puzzle")
-  wait_for_blank 8 10 "the board does not show the blank on cell 8"
+  wait_for_blank 8 30 "the board does not show the blank on cell 8"
 }
 
 # Exit, then the farewell window's Exit: the program ends with status 0 and has printed nothing.
@@ -75,21 +69,27 @@ unread_by_server() {
     own[$8] { sum += $3 } END { print sum + 0 }'
 }
 
-now_ms() { date +%s%3N; }
+# Whether the program has sent the frozen server nothing more for three seconds, keeping in
+# $unread what the server has left unread and in $last_sent when that last grew.
+quiet_for_3s() {
+  local sent
+  sent=$(unread_by_server)
+  [ "$sent" -gt "$unread" ] && { unread=$sent; last_sent=$(kp_now); }
+  [ -n "$last_sent" ] && [ $(($(kp_now) - last_sent)) -ge 3000000 ]
+}
 
 if [ "$mode" = frozen-server ]; then
-  trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; kp_sound_cleanup; rm -rf "$work"' EXIT
   kp_sound_setup
   # No shared memory between the program and the server: what the program asks of the server
   # then goes through its socket, where ss sees it wait while the server is frozen.
   echo "enable-shm = no" >>"$PULSE_CLIENTCONFIG"
-  kp_sound_server_start || exit 1
-  kp_record_start || exit 1
+  kp_sound_server_start
+  kp_record_start
   mark=$(kp_heard_mark)
   start_program "$program"
   # The sound libraries load only once the window is up; the welcome still plays.
-  kp_wait_heard "$mark" 1 5 || fail "the welcome was not heard"
-  echo "ok: the welcome is heard once the window is up"
+  kp_wait_heard "$mark" 1 30 || fail "the welcome was not heard"
+  pass "the welcome is heard once the window is up"
   # The server knows the program by the desktop file's id, for its icon and its settings.
   client=$(pactl list clients | awk -v pid="$pid" '/^Client #/ { if (mine) exit; block = "" }
     { block = block $0 "\n" } index($0, "application.process.id = \"" pid "\"") { mine = 1 }
@@ -98,39 +98,37 @@ if [ "$mode" = frozen-server ]; then
     grep -qF "$property = \"${KP_APP_ID:?not set}\"" <<<"$client" ||
       fail "the program's $property on the sound server is not \"$KP_APP_ID\": $(grep -F "$property" <<<"$client")"
   done
-  echo "ok: the sound server knows the program as $KP_APP_ID"
+  pass "the sound server knows the program as $KP_APP_ID"
   click_cell 7
-  wait_for_blank 7 5 "the first click moved nothing"
+  wait_for_blank 7 30 "the first click moved nothing"
 
   kp_sound_server_freeze
   unread_before=$(unread_by_server)
-  # Each click's sound now waits on a server that doesn't answer; the board must not.
+  # Each click's sound now waits on a server that doesn't answer; the board must not. A board
+  # that waited on the server would move only when libpulse gives up on it, after 30 s, or
+  # never: 10 s is well short of that, and long for a move on a busy machine.
   click_cell 8
-  wait_for_blank 8 3 "the board stopped answering while the sound server was frozen"
+  wait_for_blank 8 10 "the board stopped answering while the sound server was frozen"
   click_cell 7
-  wait_for_blank 7 3 "the board stopped answering while the sound server was frozen"
-  echo "ok: two moves made while the sound server was frozen"
+  wait_for_blank 7 10 "the board stopped answering while the sound server was frozen"
+  pass "two moves made while the sound server was frozen"
   # Frozen until the program has given up the clicks' sounds: it closes a stream the server
   # hasn't set up two seconds after asking for it, so the freeze lasts three seconds past the
   # last request that reached the server, however late the program sent it.
-  unread=$unread_before last_sent= deadline=$((SECONDS + 30))
-  until [ -n "$last_sent" ] && [ $(($(now_ms) - last_sent)) -ge 3000 ]; do
-    [ -n "$last_sent" ] || [ "$SECONDS" -lt "$deadline" ] ||
-      fail "the program sent the frozen server nothing for the clicks' sounds in 30 s ($unread bytes unread, as before the clicks)"
-    sent=$(unread_by_server)
-    [ "$sent" -gt "$unread" ] && { unread=$sent; last_sent=$(now_ms); }
-    sleep 0.1
-  done
-  echo "ok: the program asked the frozen server for the clicks' sounds ($((unread - unread_before)) bytes unread)"
+  unread=$unread_before last_sent=
+  kp_poll 30 quiet_for_3s || [ -n "$last_sent" ] ||
+    fail "the program sent the frozen server nothing for the clicks' sounds in 30 s ($unread bytes unread, as before the clicks)"
+  kp_poll 60 quiet_for_3s || fail "the program still sends the frozen server more after a minute"
+  pass "the program asked the frozen server for the clicks' sounds ($((unread - unread_before)) bytes unread)"
   kp_sound_server_thaw
 
   mark=$(kp_heard_mark)
   click_cell 8
-  wait_for_blank 8 3 "the click after the freeze moved nothing"
-  kp_wait_heard "$mark" 1 5 || fail "the click after the freeze was not heard"
-  echo "ok: the sound server answers again and the next click is heard"
+  wait_for_blank 8 30 "the click after the freeze moved nothing"
+  kp_wait_heard "$mark" 1 30 || fail "the click after the freeze was not heard"
+  pass "the sound server answers again and the next click is heard"
   end_program
-  echo "ok: ended with status 0, nothing printed"
+  pass "ended with status 0, nothing printed"
   exit 0
 fi
 
@@ -138,7 +136,7 @@ fi
 export PULSE_SERVER=unix:$work/no-such-server PULSE_RUNTIME_PATH=$work PULSE_CLIENTCONFIG=/dev/null
 
 for fault in "no sound files" "text in place of the WAVs" "folders in place of the WAVs" "good WAVs, no sound server"; do
-  case_name=$fault
+  kp_case=$fault
   dir=$work/$(echo "$fault" | tr -c 'a-zA-Z0-9\n' '-')
   mkdir -p "$dir"
   cp "$program" "$dir/"
@@ -153,10 +151,10 @@ for fault in "no sound files" "text in place of the WAVs" "folders in place of t
 
   start_program "$dir/$(basename "$program")"
   # Cell 7, cell 8, cell 7: three moves, each with its click sound; the blank ends on cell 7.
-  click_cell 7; wait_for_blank 7 5 "the first click moved nothing"
-  click_cell 8; wait_for_blank 8 5 "the second click moved nothing"
-  click_cell 7; wait_for_blank 7 5 "the third click moved nothing"
+  click_cell 7; wait_for_blank 7 30 "the first click moved nothing"
+  click_cell 8; wait_for_blank 8 30 "the second click moved nothing"
+  click_cell 7; wait_for_blank 7 30 "the third click moved nothing"
   cell_is_red 8 && fail "cell 8 is still the blank"
   end_program
-  echo "ok: $fault: window shown, three moves made, ended with status 0, nothing printed"
+  pass "$fault: window shown, three moves made, ended with status 0, nothing printed"
 done

@@ -6,8 +6,10 @@
 #   startup_failures.sh <kestrovani-puzzle>
 set -u
 program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+
+source "$(dirname "$0")/../support/testlib.sh"
+kp_scratch
+fail_details() { kp_show "$work/out" "program output"; }
 
 # An X display number that no server answers on.
 free_display=":$((900 + RANDOM % 90))"
@@ -28,8 +30,6 @@ cp "$program" "$work/bin/"
 printf '[Paths]\nPlugins = %s\n' "$work/no-plugins" >"$work/bin/qt.conf"
 without_plugins=$work/bin/$(basename "$program")
 
-failures=0
-fail() { echo "FAIL ($1): $2"; cat "$work/out"; failures=$((failures + 1)); }
 # Runs <program> [VAR=value...] in an environment with no display but the one named; its
 # output goes to $work/out and its status to $status.
 run() {
@@ -44,23 +44,18 @@ run() {
 # Qt's own fatal message shows, and after it the program's one line of cause.
 arguments=()
 check() {
-  local name=$1 expected=$2 binary=$3; shift 3
+  local expected=$2 binary=$3
+  kp_case=$1
+  shift 3
   run "$binary" "$@"
   local last
   last=$(tail -n 1 "$work/out")
-  if [ "$status" -ne 1 ]; then
-    fail "$name" "exit status $status, expected 1"
-  elif ! grep -Eq "^kestrovani-puzzle: .*$expected" <<<"$last"; then
-    fail "$name" "the last line does not say /$expected/"
-  elif [ "$(grep -c '^kestrovani-puzzle: ' "$work/out")" -ne 1 ]; then
-    fail "$name" "more than one line of cause"
-  elif ! grep -q 'no Qt platform plugin could be initialized' "$work/out"; then
-    fail "$name" "Qt's own message is missing"
-  elif [ "$expected" != "no display" ] && grep -q "no display" <<<"$last"; then
-    fail "$name" "says there is no display, though one is named"
-  else
-    echo "ok: $name: status $status, \"$last\""
-  fi
+  [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+  grep -Eq "^kestrovani-puzzle: .*$expected" <<<"$last" || fail "the last line does not say /$expected/"
+  [ "$(grep -c '^kestrovani-puzzle: ' "$work/out")" -eq 1 ] || fail "more than one line of cause"
+  grep -q 'no Qt platform plugin could be initialized' "$work/out" || fail "Qt's own message is missing"
+  [ "$expected" = "no display" ] || ! grep -q "no display" <<<"$last" || fail "says there is no display, though one is named"
+  pass "$kp_case: status $status, \"$last\""
 }
 
 check "no display named" "no display" "$program"
@@ -106,16 +101,9 @@ check "Wayland plugin missing, Wayland platform asked for" \
 
 # A warning made fatal ends the program with Qt's abort, not the line of cause, and the
 # warning shows: here the one about the missing runtime folder, on a platform that starts.
-name="a warning made fatal"
+kp_case="a warning made fatal"
 run "$program" QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen
-if [ "$status" -ne 134 ]; then
-  fail "$name" "exit status $status, expected Qt's abort (134)"
-elif ! grep -q 'XDG_RUNTIME_DIR' "$work/out"; then
-  fail "$name" "Qt's warning about XDG_RUNTIME_DIR does not show"
-elif grep -q '^kestrovani-puzzle: ' "$work/out"; then
-  fail "$name" "a line of cause, though a platform started"
-else
-  echo "ok: $name: status $status, \"$(head -n 1 "$work/out")\""
-fi
-
-[ "$failures" -eq 0 ]
+[ "$status" -eq 134 ] || fail "exit status $status, expected Qt's abort (134)"
+grep -q 'XDG_RUNTIME_DIR' "$work/out" || fail "Qt's warning about XDG_RUNTIME_DIR does not show"
+! grep -q '^kestrovani-puzzle: ' "$work/out" || fail "a line of cause, though a platform started"
+pass "$kp_case: status $status, \"$(head -n 1 "$work/out")\""

@@ -11,23 +11,22 @@ playcue=$1
 sounds=$2
 
 here=$(dirname "$0")
-source "$here/../support/xsession.sh"
 source "$here/../support/soundserver.sh"
-kp_sound_tools || exit 77
-command -v sox >/dev/null || { echo "SKIP: sox is not installed (scripts/test installs it)"; exit 77; }
+kp_sound_tools
+kp_require sox
 
 kp_scratch
-cue_pid=
-trap '[ -n "$cue_pid" ] && kill "$cue_pid" 2>/dev/null; kp_sound_cleanup; rm -rf "$work"' EXIT
 kp_sound_setup
+cue_pid=
+kp_on_exit stop_playcue
+stop_playcue() { [ -z "$cue_pid" ] || kp_stop "$cue_pid"; }
+fail_details() { kp_show "$work/playcue.out" "playcue's output"; }
 
-failures=0
-failed() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The sounds heard since a mark, as letters:  expect <case> <letters expected> <mark>
 expect() {
   local heard; heard=$(kp_heard_letters "$3")
-  if [ "$heard" = "$2" ]; then echo "ok: $1: heard ${heard:-nothing}"
-  else failed "$1: expected ${2:-nothing}, heard ${heard:-nothing} ($(kp_heard_described "$3"))"; fi
+  [ "$heard" = "$2" ] || fail "$1: expected ${2:-nothing}, heard ${heard:-nothing} ($(kp_heard_described "$3"))"
+  pass "$1: heard ${heard:-nothing}"
 }
 
 # playcue in the background on a folder, fed through `cue <command>`; cue_end closes its input
@@ -50,20 +49,20 @@ cue_folder() {
 }
 cue_end() {
   exec 3>&-
-  kp_poll 60 kp_process_ended "$cue_pid" || { failed "$1: playcue did not end within 60 s"; kill -9 "$cue_pid"; }
+  kp_poll 60 kp_process_ended "$cue_pid" || fail "$1: playcue did not end within 60 s"
   wait "$cue_pid" 2>/dev/null
   cue_pid=
-  grep -v '^longest request\|^streams ' "$work/playcue.out" | grep -q . && failed "$1: playcue printed: $(cat "$work/playcue.out")"
+  ! grep -v '^longest request\|^streams ' "$work/playcue.out" | grep -q . || fail "$1: playcue printed more than its reports"
   local us; us=$(awk '/^longest request/ {print $3}' "$work/playcue.out")
   # Only a request that waited on the server or the file would take this long.
-  [ -n "$us" ] && [ "$us" -lt 200000 ] || failed "$1: a request took ${us:-?} us"
+  [ -n "$us" ] && [ "$us" -lt 200000 ] || fail "$1: a request took ${us:-?} us"
 }
 # Asks playcue for its report and waits up to 30 s for it, which comes once playcue has worked
 # through every command before it; leaves it ("streams <n> rss <kB>") in $report.
 cue_report() {
   local before; before=$(grep -c '^streams ' "$work/playcue.out")
   cue streams
-  kp_poll 30 reports_beyond "$before" || { failed "$1: playcue did not report within 30 s"; return 1; }
+  kp_poll 30 reports_beyond "$before" || fail "$1: playcue did not report within 30 s"
   report=$(grep '^streams ' "$work/playcue.out" | tail -1)
 }
 reports_beyond() { [ "$(grep -c '^streams ' "$work/playcue.out")" -gt "$1" ]; }
@@ -71,7 +70,8 @@ reports_beyond() { [ "$(grep -c '^streams ' "$work/playcue.out")" -gt "$1" ]; }
 # Nothing stays open on the server once the cues have played:  expect_closed <case> <pid>
 expect_closed() {
   local left; left=$(kp_streams_left "$2")
-  [ "$left" -eq 0 ] && echo "ok: $1: no stream left open" || failed "$1: $left streams left open"
+  [ "$left" -eq 0 ] || fail "$1: $left streams left open"
+  pass "$1: no stream left open"
 }
 
 # Waits up to 10 s until $2 sounds are heard since mark $1, then for the last one to end. What
@@ -85,8 +85,8 @@ kp_tone "$tones/loud.wav" 0.6
 kp_tone "$tones/mid.wav" 0.25
 kp_tone "$tones/quiet.wav" 0.09
 
-kp_sound_server_start || exit 1
-kp_record_start || exit 1
+kp_sound_server_start
+kp_record_start
 
 # The game's own sounds, each heard every time.
 for c in "welcome 1" "click 3"; do
@@ -96,8 +96,8 @@ for c in "welcome 1" "click 3"; do
   for i in $(seq "$times"); do cue "$which"; heard_count "$mark" "$i"; done
   cue_end "$which from $sounds"
   heard=$(kp_heard_since "$mark" | wc -l)
-  [ "$heard" -eq "$times" ] && echo "ok: the game's $which x$times: $heard heard" ||
-    failed "the game's $which x$times: expected $times heard, got $heard"
+  [ "$heard" -eq "$times" ] || fail "the game's $which x$times: expected $times heard, got $heard"
+  pass "the game's $which x$times: $heard heard"
 done
 
 # A missing file plays nothing. The other cue, asked for after it, shows when it has been
@@ -127,14 +127,15 @@ for _ in $(seq 60); do
 done
 cue_end "long session"
 want=$(printf 'LQ%.0s' $(seq 60))
-[ "$heard" = "$want" ] && echo "ok: long session: 60 welcomes and 60 clicks heard" ||
-  failed "long session: $(grep -o L <<<"$heard" | wc -l) welcomes and $(grep -o Q <<<"$heard" | wc -l) clicks of 60 each heard: $heard"
+[ "$heard" = "$want" ] ||
+  fail "long session: $(grep -o L <<<"$heard" | wc -l) welcomes and $(grep -o Q <<<"$heard" | wc -l) clicks of 60 each heard: $heard"
+pass "long session: 60 welcomes and 60 clicks heard"
 
 # Every encoding a WAV file carries, each its own file under the click's name.
 folder=$work/encodings
 mkdir -p "$folder"
 while IFS='|' read -r name options; do
-  kp_tone "$folder/klak.wav" 0.6 $options || { failed "sox cannot write $name"; continue; }
+  kp_tone "$folder/klak.wav" 0.6 $options || fail "sox cannot write $name"
   mark=$(kp_heard_mark)
   cue_start "$folder"
   cue click; heard_count "$mark" 1
@@ -193,8 +194,8 @@ cue_report "late server"  # the click has been taken up before the server starts
 for round in late "restart 1" "restart 2" "restart 3"; do
   [ "$round" = late ] || { mark=$(kp_heard_mark); cue click; heard_count "$mark" 1; kp_sound_server_stop; }
   # Started without playcue's input, or they would hold it open past cue_end.
-  kp_sound_server_start 3>&- || exit 1
-  kp_record_start 3>&- || exit 1
+  kp_sound_server_start 3>&-
+  kp_record_start 3>&-
   mark=$(kp_heard_mark)
   cue click; heard_count "$mark" 1
   expect "server $round: the first click after it is up" L "$mark"
@@ -212,14 +213,14 @@ cue_start "$folder"
 mark=$(kp_heard_mark)
 cue click; heard_count "$mark" 1
 expect "frozen server: a click before the freeze" L "$mark"
-kp_sound_server_freeze || exit 1
+kp_sound_server_freeze
 most=0 first_kb= last_kb=
 for i in $(seq 300); do
   cue click
   [ $((i % 3)) -ne 0 ] || cue welcome
   cue sleep 20
   if [ $((i % 50)) -eq 0 ]; then
-    cue_report "frozen server" || break
+    cue_report "frozen server"
     read -r _ streams _ kb <<<"$report"
     [ "$streams" -gt "$most" ] && most=$streams
     [ -n "$first_kb" ] || first_kb=$kb
@@ -231,22 +232,20 @@ echo "frozen server: 300 clicks and 100 welcomes: at most $most streams held;" \
 # Frozen for longer still than a cue waits for the server to set it up, so that any cue
 # played after the thaw could only be one that should have been dropped.
 sleep 3
-[ "$most" -le 16 ] && echo "ok: frozen server: the streams held stay few" ||
-  failed "frozen server: $most streams held after a few hundred clicks"
+[ "$most" -le 16 ] || fail "frozen server: $most streams held after a few hundred clicks"
+pass "frozen server: the streams held stay few"
 # A stream left behind per click costs about 4 kB; the rest stays within a few pages. Under
 # AddressSanitizer freed memory is held back for a while, so there the figures are only shown.
 if [ "${KP_MEMORY_FLAT:-1}" = 0 ]; then echo "frozen server: memory not checked in a sanitizer build"
-elif [ -n "$first_kb" ] && [ "$((last_kb - first_kb))" -le 512 ]; then echo "ok: frozen server: memory stays flat"
-else failed "frozen server: playcue's memory grew from ${first_kb:-?} kB to ${last_kb:-?} kB"; fi
+elif [ -n "$first_kb" ] && [ "$((last_kb - first_kb))" -le 512 ]; then pass "frozen server: memory stays flat"
+else fail "frozen server: playcue's memory grew from ${first_kb:-?} kB to ${last_kb:-?} kB"; fi
 cp "$tones/quiet.wav" "$folder/klak.wav"
 mark=$(kp_heard_mark)
-kp_sound_server_thaw || exit 1
+kp_sound_server_thaw
 cue click; heard_count "$mark" 1
 expect "frozen server: once it answers again, only the next (quiet) click" Q "$mark"
 expect_closed "frozen server: once it answers again" "$cue_pid"
-kp_sound_server_freeze || exit 1
+kp_sound_server_freeze
 cue welcome; cue click
 cue_end "frozen server, cues ended during a freeze"
-kp_sound_server_thaw || exit 1
-
-[ "$failures" -eq 0 ]
+kp_sound_server_thaw

@@ -3,16 +3,18 @@
 # weston is the reference; its headless back end offers no seat at all (no wl_seat global),
 # so nothing there has the keyboard. sway's headless back end has a seat, which gets a keyboard
 # from kp_add_keyboard. Exports XDG_RUNTIME_DIR and WAYLAND_DISPLAY for the programs started
-# after it and leaves its log in <folder>/compositor.log; exits 77 (a skip) when the
-# compositor is not installed and 1 when it opens no socket. The caller's exit runs
-# kp_stop_compositor.
+# after it and leaves its log in <folder>/compositor.log; skips the test when the compositor
+# is not installed and fails it when it opens no socket within 30 s. The compositor stops at
+# exit.
+
+source "$(dirname "${BASH_SOURCE[0]}")/testlib.sh"
 
 kp_compositor_pid=
 kp_keyboard_pid=
 
 kp_start_compositor() {
   local kind=$1 folder=$2 user=() runtime
-  command -v "$kind" >/dev/null || { echo "SKIP: $kind is not installed (scripts/test installs it)"; exit 77; }
+  kp_require "$kind"
   unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_LOGGING_RULES WAYLAND_DEBUG XDG_SESSION_TYPE
   export XDG_RUNTIME_DIR=$folder/run
   mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -39,44 +41,38 @@ kp_start_compositor() {
     WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
       XDG_RUNTIME_DIR=$runtime "${user[@]}" sway --config "$folder/sway.conf" >"$folder/compositor.log" 2>&1 &
     ;;
-  *) echo "FAIL: no compositor called $kind"; exit 1 ;;
+  *) fail "no compositor called $kind" ;;
   esac
   kp_compositor_pid=$!
-  # sway names its socket itself, wayland-N.
-  local _ found=
-  for _ in $(seq 100); do
-    found=$(cd "$runtime" && for s in "$socket" wayland-*; do [ -S "$s" ] && echo "$s"; done | head -1)
-    [ -n "$found" ] && break
-    sleep 0.1
-  done
-  [ -n "$found" ] || { echo "FAIL: $kind did not open its socket"; tail -5 "$folder/compositor.log"; exit 1; }
+  kp_on_exit kp_stop_compositor
+  local found=
+  kp_poll 30 kp_compositor_socket "$runtime" "$socket" ||
+    fail "$kind did not open its socket within 30 s; its log ends:"$'\n'"$(tail -5 "$folder/compositor.log" 2>&1)"
   export WAYLAND_DISPLAY=$runtime/$found
+}
+# The compositor's socket in <runtime>, in $found: <socket>, or wayland-N, as sway names its
+# own.  kp_compositor_socket <runtime> <socket>
+kp_compositor_socket() {
+  local s
+  for s in "$1/$2" "$1"/wayland-*; do
+    [ -S "$s" ] && { found=${s##*/}; return 0; }
+  done
+  return 1
 }
 
 # Gives the compositor's seat a keyboard until the compositor stops: a virtual keyboard of
-# wtype's, which types nothing. Exits 77 (a skip) when wtype is not installed.
+# wtype's, which types nothing. Skips the test when wtype is not installed.
 kp_add_keyboard() {
-  command -v wtype >/dev/null || { echo "SKIP: wtype is not installed (scripts/test installs it)"; exit 77; }
+  kp_require wtype
   wtype -s 600000 &
   kp_keyboard_pid=$!
 }
 
+# Stops the keyboard and the compositor and waits until they are gone, so neither writes into
+# a folder being removed.
 kp_stop_compositor() {
-  [ -n "$kp_keyboard_pid" ] && kill "$kp_keyboard_pid" 2>/dev/null
-  [ -n "$kp_compositor_pid" ] && kill "$kp_compositor_pid" 2>/dev/null
+  local p
+  for p in $kp_keyboard_pid $kp_compositor_pid; do kp_stop "$p"; done
   kp_keyboard_pid= kp_compositor_pid=
 }
 
-# A scratch folder in $work and, once the caller starts it, the program under test in $pid:
-# at exit the program is killed, the compositor stopped and the folder removed.
-kp_wayland_scratch() {
-  work=$(mktemp -d)
-  pid=
-  trap kp_wayland_cleanup EXIT
-}
-kp_wayland_cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kp_stop_compositor
-  wait 2>/dev/null
-  rm -rf "$work"
-}

@@ -1,21 +1,18 @@
 # Helpers for the tests that listen to the cues: a private PulseAudio server with a null output,
 # whose monitor is recorded and cut into separate sounds. Sourced, not run; the caller has a
-# scratch folder in $work (kp_scratch) and calls kp_sound_cleanup at exit.
-#   source soundserver.sh; kp_sound_tools || exit 77; kp_sound_setup; kp_sound_server_start
-# Every wait polls for its condition against a generous deadline (kp_poll, xsession.sh).
+# scratch folder in $work (kp_scratch). The server stops at exit.
+#   source soundserver.sh; kp_sound_tools; kp_sound_setup; kp_sound_server_start
+# Every wait polls for its condition against a generous deadline (kp_poll, testlib.sh); a
+# helper that fails ends the script (fail, testlib.sh).
 
-declare -F kp_poll >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/testlib.sh"
 
-# Whether the server and its tools are here; says which one is missing.
-kp_sound_tools() {
-  local tool
-  for tool in pulseaudio pactl pacat parec od; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/test installs it)"; return 1; }
-  done
-}
+# Skips the test unless the server and its tools are here.
+kp_sound_tools() { kp_require pulseaudio pactl pacat parec od; }
 
 # A private runtime and configuration folder in $work, so that neither this machine's server
-# nor its settings are seen, and no client starts a server of its own.
+# nor its settings are seen, and no client starts a server of its own. The server, whichever
+# is started after this, is stopped at exit.
 kp_sound_setup() {
   export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
   mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
@@ -23,16 +20,18 @@ kp_sound_setup() {
   echo "autospawn = no" >"$work/client.conf"
   export PULSE_CLIENTCONFIG=$work/client.conf
   sound_server_pid= sound_keepalive_pid= sound_recorder_pid=
+  kp_on_exit kp_sound_server_stop
 }
 
-# Starts the server and waits up to 20 s until it answers; sound_server_pid is its process.
+# Starts the server and waits up to 20 s until it answers (fails if not); sound_server_pid is
+# its process.
 # With KP_SOUND_KEEPALIVE=0 the null output is left idle (for benchmarks, as on a desktop).
 kp_sound_server_start() {
   pulseaudio --daemonize=no -n --exit-idle-time=-1 --log-target="file:$work/pa.log" \
     --load="module-null-sink sink_name=kp_test" --load="module-native-protocol-unix" 2>/dev/null &
   sound_server_pid=$!
   kp_poll 20 kp_sound_server_answers ||
-    { echo "FAIL: the sound server did not answer within 20 s of its start"; tail -5 "$work/pa.log"; return 1; }
+    fail "the sound server did not answer within 20 s of its start; its log ends:"$'\n'"$(tail -5 "$work/pa.log" 2>&1)"
   pactl set-default-sink kp_test
   [ "${KP_SOUND_KEEPALIVE:-1}" = 0 ] && return
   # Silence played all along keeps the null output running, so its monitor hears a short cue
@@ -66,33 +65,31 @@ kp_streams_left() {
 }
 
 # Stops and starts the server answering: the process stays, its socket stays open. Each
-# returns once the server is stopped, or answers again; 1 (and says so) if it doesn't within
-# 10 s.
+# returns once the server is stopped, or answers again; fails if it doesn't within 10 s.
 kp_sound_server_freeze() {
   kill -STOP "$sound_server_pid"
-  kp_poll 10 kp_process_stopped "$sound_server_pid" || { echo "FAIL: the sound server did not stop"; return 1; }
+  kp_poll 10 kp_process_stopped "$sound_server_pid" || fail "the sound server did not stop"
 }
 kp_sound_server_thaw() {
   kill -CONT "$sound_server_pid"
-  kp_poll 10 kp_sound_server_answers || { echo "FAIL: the sound server does not answer after it was resumed"; return 1; }
+  kp_poll 10 kp_sound_server_answers || fail "the sound server does not answer after it was resumed"
 }
 # Whether process $1 is stopped by a signal (state T in /proc/<pid>/stat, after the name).
 kp_process_stopped() { [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = T ]; }
 
-kp_sound_cleanup() { kp_sound_server_stop; }
-
 # Records the null output's monitor into $work/heard.raw (44.1 kHz mono 16-bit) from now on,
-# and returns once a probe tone played through the server has been heard and has ended. A
+# and returns once a probe tone played through the server has been heard and has ended (fails
+# if that takes more than 20 s). A
 # freshly started null output mixes in blocks of two seconds until its streams' shorter
 # latency takes over, so a sound played before that is heard up to two seconds late.
 kp_record_start() {
   parec --latency-msec=20 -d kp_test.monitor --raw --format=s16le --channels=1 --rate=44100 >"$work/heard.raw" &
   sound_recorder_pid=$!
-  kp_poll 20 test -s "$work/heard.raw" || { echo "FAIL: the monitor records nothing within 20 s"; return 1; }
+  kp_poll 20 test -s "$work/heard.raw" || fail "the monitor records nothing within 20 s"
   # 0.1 s of a square wave at 12288, about 5.5 kHz.
   printf '\x00\x30\x00\x30\x00\x30\x00\x30\x00\xd0\x00\xd0\x00\xd0\x00\xd0%.0s' $(seq 551) |
     pacat --latency-msec=20 --raw --format=s16le --rate=44100 --channels=1 2>/dev/null
-  kp_wait_heard 0 1 20 && kp_wait_quiet 20 || { echo "FAIL: a probe tone was not heard within 20 s"; return 1; }
+  kp_wait_heard 0 1 20 && kp_wait_quiet 20 || fail "a probe tone was not heard within 20 s"
 }
 
 # A mark in the recording: where what is heard from now on begins.

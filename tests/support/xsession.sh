@@ -1,20 +1,18 @@
 # Helpers for the tests that play the real program on a virtual X display. Sourced, not run.
 #   source xsession.sh; kp_under_xvfb "$0" "$@"   (re-runs the calling script under Xvfb)
-# Every wait here polls against a deadline: a slow machine (or a sanitizer build) only takes
-# longer, and a fast one does not sit through fixed pauses.
+# Every wait here polls against a deadline (kp_poll, testlib.sh): a slow machine (or a
+# sanitizer build) only takes longer, and a fast one does not sit through fixed pauses.
 
-# Folders removed when the script exits, however it exits.
-kp_temp_dirs=()
+source "$(dirname "${BASH_SOURCE[0]}")/testlib.sh"
 
 # Re-runs the calling script under a virtual display of its own, once; then real windows
 # (not the offscreen platform of the unit tests) for the rest of it, a private runtime folder
-# as a desktop session has, and no sound server.
+# as a desktop session has, and no sound server. Call it before anything is registered for
+# the exit: the first run ends in an exec, which runs no exit list. xvfb-run stops the
+# display once the script has ended.
 kp_under_xvfb() {
   if [ -z "${KP_UNDER_XVFB:-}" ]; then
-    local tool
-    for tool in xvfb-run xauth xdotool xwininfo xprop import convert compare; do
-      command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
-    done
+    kp_require xvfb-run xauth xdotool xwininfo xprop import convert compare
     # -a: a free display number; when two tests start at once, the one whose Xvfb finds the
     # number taken tries the next, so tests under Xvfb can run side by side. -noreset: the
     # server stays as it is when its last client leaves, instead of resetting between one
@@ -22,9 +20,7 @@ kp_under_xvfb() {
     KP_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 800x600x24 -noreset' bash "$@"
   fi
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-  kp_session_dir=$(mktemp -d)
-  kp_temp_dirs+=("$kp_session_dir")
-  trap kp_cleanup EXIT
+  kp_temp_dir kp_session_dir
   # Screenshots of wait_for_pixel and wait_for_screen, kept for the caller's further checks.
   kp_shot=$kp_session_dir/screen.png
   mkdir -m 700 "$kp_session_dir/runtime"
@@ -41,45 +37,17 @@ kp_private_sound() {
   unset PULSE_SINK PULSE_COOKIE
 }
 
-# A scratch folder in $work and, once the caller starts it, the program under test in $pid:
-# at exit the program is killed if it still runs and the folder goes.
-kp_scratch() {
-  work=$(mktemp -d)
-  kp_temp_dirs+=("$work")
-  pid=
-  trap kp_cleanup EXIT
-}
-
 # Starts openbox, which gives and returns the keyboard focus as a desktop does, and waits up
-# to 30 s for it to take the screen; fails when it does not. It is stopped at the end of the
-# script.
+# to 30 s for it to take the screen; fails (returns 1) when it does not. It is stopped at
+# exit. Skips the test where openbox is not installed.
 kp_window_manager() {
+  kp_require openbox
   openbox >/dev/null 2>&1 &
   kp_wm_pid=$!
+  kp_on_exit kill "$kp_wm_pid"
   kp_poll 30 kp_wm_ready
 }
 kp_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-
-# What kp_scratch, kp_under_xvfb and kp_window_manager leave to the end of the script.
-kp_cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${kp_wm_pid:-}" ] && kill "$kp_wm_pid" 2>/dev/null
-  [ ${#kp_temp_dirs[@]} -eq 0 ] || rm -rf "${kp_temp_dirs[@]}"
-}
-
-# Now in microseconds, whatever the locale's decimal sign.
-kp_now() { echo "${EPOCHREALTIME//[!0-9]/}"; }
-
-# Runs the command every tenth of a second until it succeeds, for up to <seconds>.
-#   kp_poll <seconds> <command...>
-kp_poll() {
-  local deadline=$(($(kp_now) + $1 * 1000000))
-  shift
-  until "$@"; do
-    [ "$(kp_now)" -ge "$deadline" ] && return 1
-    sleep 0.1
-  done
-}
 
 # The id of the mapped window with exactly this name, or nothing.
 window_named() {
@@ -146,12 +114,3 @@ kp_pixel_passes() {  # <x> <y> <predicate> <screenshot>
   seen=$(pixel "$4" "$1" "$2")
   $3 "$seen" || echo "pixel $1,$2 is $seen"
 }
-
-# Waits up to 30 s for the caller's child process $1 to end and sets exit_status to its
-# status, or to nothing while it still runs. (Not in a $(...): only the parent can wait.)
-wait_for_exit() {
-  exit_status=
-  kp_poll 30 kp_process_ended "$1" || return 0
-  wait "$1"; exit_status=$?
-}
-kp_process_ended() { ! kill -0 "$1" 2>/dev/null; }

@@ -5,11 +5,8 @@
 set -u
 
 source "$(dirname "$0")/../support/xsession.sh"
+kp_require dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher
 kp_under_xvfb "$0" "$@"
-
-for tool in dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
-done
 
 kp_scratch
 export XDG_RUNTIME_DIR=$work
