@@ -28,7 +28,8 @@ box_title='Σε 1 κινησεις !'
 puzzle_title='  Kestrovani Puzzle ®'
 farewell_title=' Kestrovani Puzzle ®'
 
-# What the trace tells of the program's toplevels, in order, one a line, fields split by tabs:
+# What the messages of a trace (kp_wayland_messages) tell of the program's toplevels, in
+# order, one a line, fields split by tabs:
 #   parent <child's title> <parent's title, or "nil">
 #   focus <title of the toplevel whose surface got the keyboard>
 #   closed <title>
@@ -38,29 +39,29 @@ story() {
   awk '
     function id(s) { sub(/[(,)].*/, "", s); return s }
     # The client creating a toplevel or an xdg_surface: the new id and what it is made from.
-    /-> xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@/ {
+    /^-> xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@/ {
       split($0, a, "new id "); t = id(a[2]); n[t]++; key = t "#" n[t]
       x = $0; sub(/.*-> /, "", x); x = id(x); sub(/\..*/, "", x)
       toplevel_of_xdg[x] = key; current[t] = key
     }
-    /-> xdg_wm_base@[0-9]+\.get_xdg_surface\(new id xdg_surface@/ {
+    /^-> xdg_wm_base@[0-9]+\.get_xdg_surface\(new id xdg_surface@/ {
       split($0, a, "new id "); x = id(a[2]); split(a[2], b, ", "); s = id(b[2])
       surface_xdg[s] = x
     }
-    /-> xdg_toplevel@[0-9]+\.set_title\(/ {
+    /^-> xdg_toplevel@[0-9]+\.set_title\(/ {
       t = $0; sub(/.*-> /, "", t); sub(/\..*/, "", t)
       s = $0; sub(/^[^"]*"/, "", s); sub(/"\)$/, "", s); title[current[t]] = s
     }
-    /-> xdg_toplevel@[0-9]+\.set_parent\(/ {
+    /^-> xdg_toplevel@[0-9]+\.set_parent\(/ {
       t = $0; sub(/.*-> /, "", t); sub(/\..*/, "", t)
       p = $0; sub(/.*set_parent\(/, "", p); p = id(p)
       parent[current[t]] = (p in current) ? current[p] : "nil"
     }
-    /-> xdg_toplevel@[0-9]+\.destroy\(\)/ {
+    /^-> xdg_toplevel@[0-9]+\.destroy\(\)/ {
       t = $0; sub(/.*-> /, "", t); sub(/\..*/, "", t)
       ev[++m] = "closed\t" current[t]
     }
-    / wl_keyboard@[0-9]+\.enter\(/ && !/->/ {
+    /^wl_keyboard@[0-9]+\.enter\(/ {
       s = $0; sub(/.*wl_keyboard@[0-9]+\.enter\([^,]*, /, "", s); s = id(s)
       ev[++m] = "focus\t" toplevel_of_xdg[surface_xdg[s]]
     }
@@ -76,7 +77,7 @@ after_box() { awk -F'\t' -v box="$box_title" 'seen; $1 == "closed" && $2 == box 
 for case in puzzle farewell; do
   kp_case=$case story=
   [ "$case" = puzzle ] && front=$puzzle_title || front=$farewell_title
-  trace=$work/$case.trace
+  trace=$work/$case.trace messages=$work/$case.messages
   WAYLAND_DEBUG=1 "$winmessage" "$case" "${focus[@]}" >"$work/$case.out" 2>"$trace" &
   pid=$!
   wait "$pid"
@@ -84,12 +85,13 @@ for case in puzzle farewell; do
   pid=
   cat "$work/$case.out"
   if [ "$status" != 0 ]; then
-    grep -v '^\[' "$trace" | head -20
+    kp_wayland_other_lines "$trace" | head -20
     fail "winmessage ended with status $status"
   fi
+  kp_wayland_messages "$trace" >"$messages"
   story=$work/$case.story
-  story "$trace" >"$story"
-  ! grep -q ' wl_display@1\.error(' "$trace" || fail "the compositor reported a protocol error"
+  story "$messages" >"$story"
+  ! grep -q '^wl_display@1\.error(' "$messages" || fail "the compositor reported a protocol error"
 
   parent=$(awk -F'\t' -v box="$box_title" '$1 == "parent" && $2 == box { print $3 }' "$story")
   [ "$parent" = "$front" ] || fail "the box's parent is \"${parent:-never set}\", not \"$front\""
@@ -97,7 +99,7 @@ for case in puzzle farewell; do
 
   if [ ${#focus[@]} -eq 0 ]; then
     # Without a seat nothing has the keyboard: say so rather than pass over it.
-    ! grep -q '"wl_seat"' "$trace" || fail "$compositor offers a seat; check the focus here too"
+    ! grep -q '"wl_seat"' "$messages" || fail "$compositor offers a seat; check the focus here too"
     echo "note: $case: $compositor has no seat, so the focus is not seen here"
     continue
   fi

@@ -76,3 +76,35 @@ kp_stop_compositor() {
   kp_keyboard_pid= kp_compositor_pid=
 }
 
+# A WAYLAND_DEBUG trace, read the same whichever libwayland wrote it. 1.21 writes
+#   [1234567.890]  -> xdg_toplevel@15.set_title("  Kestrovani Puzzle ®")
+# and 1.23 names the object xdg_toplevel#15 and may put the event queue's name first:
+#   [1234567.890] {Default Queue}  -> xdg_toplevel#15.set_title("  Kestrovani Puzzle ®")
+# kp_wayland_messages prints every message of the trace in one form, without its time:
+#   -> xdg_toplevel@15.set_title("  Kestrovani Puzzle ®")   a request the program sent
+#   xdg_toplevel@15.configure(0, 0, array[0])              an event it received
+# An event the program discarded, as it came for an object it had already destroyed, is left
+# out. kp_wayland_other_lines prints the rest of the file: what the program printed itself.
+#   kp_wayland_messages <trace>;  kp_wayland_other_lines <trace>
+kp_wayland_messages() { kp_wayland_read messages "$1"; }
+kp_wayland_other_lines() { kp_wayland_read other "$1"; }
+kp_wayland_read() {
+  awk -v want="$1" '
+    !match($0, /^\[ *[0-9]+\.[0-9]+\] /) { if (want == "other") print; next }
+    want == "other" { next }
+    {
+      line = substr($0, RLENGTH + 1)
+      if (match(line, /^[{][^}]*[}] /)) line = substr(line, RLENGTH + 1)
+      if (sub(/^discarded /, "", line)) next
+      sent = sub(/^ -> /, "", line)
+      if (sub(/^discarded /, "", line)) next
+      # Outside the quoted strings a "#" is only ever an object id.
+      n = split(line, part, "\"")
+      line = ""
+      for (i = 1; i <= n; i++) {
+        if (i % 2) gsub(/#/, "@", part[i])
+        line = line (i > 1 ? "\"" : "") part[i]
+      }
+      print (sent ? "-> " : "") line
+    }' "$2"
+}

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The shell tests' own base, which every other shell test leans on: what runs at exit however a
-# script ends (its end, fail, fail inside $(...), SIGTERM, a trap set before), a skip, a poll.
+# script ends (its end, fail, fail inside $(...), SIGTERM, a trap set before), a skip, a poll;
+# and the Wayland trace reader on the same messages as libwayland 1.21 and 1.23 write them.
 #   helpers_test.sh
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/testlib.sh"
+source "$here/compositor.sh"
 kp_scratch
 
 # Runs a few lines of script (which source "$testlib" themselves, so that some can do
@@ -94,3 +96,40 @@ read -r folder other <"$side/folders"
 kp_process_ended "$(cat "$side/pid")" || fail "the program (sleep) still runs"
 pass "both folders removed and the program ended"
 
+# The same messages as each libwayland writes them, among lines the program printed itself;
+# a title holds a "#", which is text, not an object id.
+cat >"$work/trace-1.21" <<'EOF'
+[2056622.736]  -> xdg_wm_base@3.get_xdg_surface(new id xdg_surface@13, wl_surface@7)
+[2056622.765]  -> xdg_toplevel@14.set_title("Moves #1 @2")
+qt.qpa.wayland: a line the program printed
+[2057177.429] xdg_toplevel@14.configure(0, 0, array[0])
+[2994108.170] discarded [unknown]@29.[event 0](0 fd, 8 byte)
+[2057177.600] wl_keyboard@9.enter(5, wl_surface@7, array[0])
+[2057177.601] wl_display@1.error(xdg_toplevel@14, 0, "broken")
+EOF
+cat >"$work/trace-1.23" <<'EOF'
+[2419619.074] {Default Queue}  -> xdg_wm_base#3.get_xdg_surface(new id xdg_surface#13, wl_surface#7)
+[2419619.103] {Default Queue}  -> xdg_toplevel#14.set_title("Moves #1 @2")
+qt.qpa.wayland: a line the program printed
+[2419620.715] {Default Queue} xdg_toplevel#14.configure(0, 0, array[0])
+[2425704.034] {Default Queue} discarded wl_buffer#22.release()
+[2425703.636] discarded [unknown]#18.[event 1](0 fd, 12 byte)
+[2419624.660] wl_keyboard#9.enter(5, wl_surface#7, array[0])
+[2419624.661] {Display Queue} wl_display#1.error(xdg_toplevel#14, 0, "broken")
+EOF
+cat >"$work/messages.expected" <<'EOF'
+-> xdg_wm_base@3.get_xdg_surface(new id xdg_surface@13, wl_surface@7)
+-> xdg_toplevel@14.set_title("Moves #1 @2")
+xdg_toplevel@14.configure(0, 0, array[0])
+wl_keyboard@9.enter(5, wl_surface@7, array[0])
+wl_display@1.error(xdg_toplevel@14, 0, "broken")
+EOF
+for version in 1.21 1.23; do
+  kp_case="a libwayland $version trace"
+  kp_wayland_messages "$work/trace-$version" >"$work/messages"
+  diff "$work/messages.expected" "$work/messages" >"$work/diff" ||
+    fail "its messages are not read as expected (< expected, > read):"$'\n'"$(cat "$work/diff")"
+  other=$(kp_wayland_other_lines "$work/trace-$version")
+  [ "$other" = "qt.qpa.wayland: a line the program printed" ] || fail "the program's own lines read as: $other"
+  pass "$kp_case: the messages in one form, the discarded events left out, the program's own line apart"
+done
