@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program prints nothing in normal play, even where Qt has something to say (no sound
-# server, a scaled screen), yet Qt's notices about a broken session still show and
-# QT_LOGGING_RULES still lets a quietened category speak. Normal play: a move, the logo's tool tip, Exit, and the farewell window's Exit.
+# server, a scaled screen), yet Qt's own notices still show (one that Qt 6.4 and 6.8 both give:
+# a style asked for that does not exist) and QT_LOGGING_RULES still lets a quietened category
+# speak. Normal play: a move, the logo's tool tip, Exit, and the farewell window's Exit.
 #   messages.sh <kestrovani-puzzle>
 set -u
 program=$1
@@ -16,7 +17,7 @@ fail_details() { [ ! -s "$work/out.txt" ] || { echo "--- program output:"; head 
 play() {
   # A session as on a desktop, with its runtime folder, but no sound server.
   mkdir -p -m 700 "$work/runtime"
-  env -u QT_LOGGING_RULES XDG_RUNTIME_DIR="$work/runtime" PULSE_SERVER="unix:$work/no-pulse/native" \
+  env -u QT_LOGGING_RULES -u QT_STYLE_OVERRIDE XDG_RUNTIME_DIR="$work/runtime" PULSE_SERVER="unix:$work/no-pulse/native" \
     PULSE_RUNTIME_PATH="$work/no-pulse" "$@" "$program" >"$work/out.txt" 2>&1 &
   pid=$!
   local puzzle x y w h scale farewell fx fy fw fh
@@ -54,7 +55,7 @@ check() {
 
 check "normal play prints nothing" ""
 check "normal play on a screen scaled twice prints nothing" "" QT_SCALE_FACTOR=2
-check "a session without a runtime folder is told so" \
-  "^QStandardPaths: XDG_RUNTIME_DIR not set" XDG_RUNTIME_DIR=
+check "a style that does not exist is told so" \
+  "^QApplication: invalid style override 'kp-no-such-style'" QT_STYLE_OVERRIDE=kp-no-such-style
 check "QT_LOGGING_RULES lets the window system's categories speak" \
   "^qt\.qpa\.[a-z.]+: " QT_LOGGING_RULES="qt.qpa.*=true"

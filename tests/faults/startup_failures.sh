@@ -36,7 +36,7 @@ run() {
   local binary=$1; shift
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR -u XDG_SESSION_TYPE \
       -u QT_LOGGING_RULES -u QT_DEBUG_PLUGINS -u WAYLAND_DEBUG -u QT_PLUGIN_PATH -u QT_FATAL_WARNINGS \
-      -u QT_QPA_PLATFORM_PLUGIN_PATH "$@" timeout 20 "$binary" "${arguments[@]}" >"$work/out" 2>&1
+      -u QT_QPA_PLATFORM_PLUGIN_PATH -u QT_STYLE_OVERRIDE "$@" timeout 20 "$binary" "${arguments[@]}" >"$work/out" 2>&1
   status=$?
 }
 
@@ -100,10 +100,12 @@ check "Wayland plugin missing, Wayland platform asked for" \
   "$without_plugins" WAYLAND_DISPLAY="$no_socket" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=wayland
 
 # A warning made fatal ends the program with Qt's abort, not the line of cause, and the
-# warning shows: here the one about the missing runtime folder, on a platform that starts.
+# warning shows. The warning is QApplication's about a style that does not exist: Qt gives it
+# once the platform (offscreen) has started, so a start with no window is not what ended the
+# program. A runtime folder of its own keeps Qt from warning about that first.
 kp_case="a warning made fatal"
-run "$program" QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen
+run "$program" QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen QT_STYLE_OVERRIDE=kp-no-such-style XDG_RUNTIME_DIR="$work/run"
 [ "$status" -eq 134 ] || fail "exit status $status, expected Qt's abort (134)"
-grep -q 'XDG_RUNTIME_DIR' "$work/out" || fail "Qt's warning about XDG_RUNTIME_DIR does not show"
+grep -q "invalid style override 'kp-no-such-style'" "$work/out" || fail "Qt's warning about the style does not show"
 ! grep -q '^kestrovani-puzzle: ' "$work/out" || fail "a line of cause, though a platform started"
 pass "$kp_case: status $status, \"$(head -n 1 "$work/out")\""
