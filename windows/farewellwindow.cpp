@@ -1,6 +1,7 @@
 // The farewell window `frmexit`: the whole emblem, the author credit and the Exit that ends it all.
 #include "farewellwindow.h"
 
+#include "accessibility.h"
 #include "assets/catalogue.h"
 #include "captions.h"
 #include "controls.h"
@@ -33,6 +34,8 @@ void endProgramNow()
 FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     : puzzleWindow_(puzzleWindow), endProgram_(std::move(endProgram))
 {
+    // Before the title, as for the puzzle window.
+    installAccessibility();
     setObjectName(QStringLiteral("frmexit"));
     setWindowTitle(captions::kFarewellCaption);
     setUpFixedWindow(*this, layout::kFarewellClient, Qt::WindowTitleHint);

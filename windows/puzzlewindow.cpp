@@ -1,6 +1,7 @@
 // The puzzle window `pelk`: the board, the move label, Restart, Exit and the club logo.
 #include "puzzlewindow.h"
 
+#include "accessibility.h"
 #include "announcer.h"
 #include "assets/catalogue.h"
 #include "captions.h"
@@ -24,6 +25,9 @@ namespace kp {
 PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     : game_(game), endProgram_(std::move(endProgram))
 {
+    // Before the title: from Qt 6.8 on, a title makes the window's accessible at once, and
+    // the window would keep Qt's plain one for good.
+    installAccessibility();
     setObjectName(QStringLiteral("pelk"));
     setWindowTitle(captions::kPuzzleCaption);
     setUpFixedWindow(*this, layout::kPuzzleClient,

@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "game/board.h"
+#include "platform/qtmessagebox.h"
 #include "services/weblinks.h"
 #include "windows/captions.h"
 
@@ -40,6 +41,7 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void puzzleWindowTree();
     void cellNamesFollowTheBoard_data();
     void cellNamesFollowTheBoard();
@@ -48,7 +50,19 @@ private slots:
     void linksOpenTheirPages();
     void moveLabelReadsAsText();
     void noChildOutsideTheWindow();
+    void winMessageIsAnAlert();
 };
+
+// From Qt 6.8 on, a window's accessible is made as soon as its title is set, and kept: whichever
+// window of ours comes first in the process, it must already be a frame then. Here it is the
+// farewell window, before anything else of ours exists.
+void AccessibilityTest::initTestCase()
+{
+    QWidget puzzleStandIn;
+    FarewellWindow farewell(puzzleStandIn, [] {});
+    QCOMPARE(accessible(&farewell)->role(), QAccessible::Window);
+    QCOMPARE(accessible(&farewell)->text(QAccessible::Name), farewell.windowTitle());
+}
 
 // Every control a screen reader meets on the puzzle window, back to front, with its role and
 // name; nothing else (no picture store) is in the tree.
@@ -203,6 +217,26 @@ void AccessibilityTest::noChildOutsideTheWindow()
     f.exitButton()->click();
     QVERIFY(QTest::qWaitForWindowExposed(f.pelk.farewell()));
     childrenInside(f.pelk.farewell(), 3);
+}
+
+// The congratulation is read as an alert, with its title and text, as it opens.
+void AccessibilityTest::winMessageIsAnAlert()
+{
+    WindowFixture f;
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
+    QAccessible::Role role{};
+    QString name;
+    QTimer::singleShot(0, &f.pelk, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            role = accessible(box)->role();
+            name = accessible(box)->text(QAccessible::Name);
+            box->close();
+        }
+    });
+    QtMessageBox().show(QStringLiteral("title"), QStringLiteral("prompt"));
+    QCOMPARE(role, QAccessible::AlertMessage);
+    QCOMPARE(name, QStringLiteral("title"));
 }
 
 QTEST_MAIN(AccessibilityTest)
