@@ -2,6 +2,7 @@
 #include "farewellwindow.h"
 
 #include "accessibility.h"
+#include "announcer.h"
 #include "assets/catalogue.h"
 #include "captions.h"
 #include "controls.h"
@@ -64,7 +65,8 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     // reads the credit as the window opens.
     Label1->setFocusPolicy(Qt::StrongFocus);
     cmdreturn->setFocus();
-    setAccessibleDescription(captions::credit());
+    announcer_ = new Announcer(this);
+    announcer_->introduce(captions::credit());
 
     loadPictures();
 }

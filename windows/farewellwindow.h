@@ -18,6 +18,7 @@ using EndProgram = std::function<void()>;
 // receives its close event, and the pending congratulation never shows.
 [[noreturn]] void endProgramNow();
 
+class Announcer;
 class ClickableLabel;
 class ImageControl;
 
@@ -54,6 +55,7 @@ private:
     QPushButton *cmdreturn = nullptr;
     ClickableLabel *Label1 = nullptr;
     ImageControl *Image1 = nullptr;
+    Announcer *announcer_ = nullptr;  // tells a screen reader what the window is
 };
 
 } // namespace kp

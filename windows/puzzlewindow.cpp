@@ -64,7 +64,7 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     connect(CmdExit, &QPushButton::clicked, this, &PuzzleWindow::CmdExit_Click);
 
     announcer_ = new Announcer(this);
-    setAccessibleDescription(captions::puzzleHelp());
+    announcer_->introduce(captions::puzzleHelp());
 
     // The logo joins the buttons, after them: the focus starts on Restart, as it always has.
     Image2->setFocusPolicy(Qt::StrongFocus);

@@ -216,7 +216,7 @@ void AccessibilityTest::noChildOutsideTheWindow()
         return;
     f.exitButton()->click();
     QVERIFY(QTest::qWaitForWindowExposed(f.pelk.farewell()));
-    childrenInside(f.pelk.farewell(), 3);
+    childrenInside(f.pelk.farewell(), 4);
 }
 
 // The congratulation is read as an alert, with its title and text, as it opens.

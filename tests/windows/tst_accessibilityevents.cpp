@@ -1,9 +1,12 @@
-// A screen reader hears of every new picture on the board: with Qt's accessibility live (a
-// private AT-SPI bus under Xvfb, see a11y_session.sh), each cell whose picture changes sends a
-// name-change event, and a cell whose picture stays sends none.
+// What a screen reader hears, with Qt's accessibility live (a private AT-SPI bus under Xvfb, see
+// a11y_session.sh): each cell whose picture changes sends a name-change event, and a cell whose
+// picture stays sends none; every move, refusal and deal is told wherever the focus is; and
+// each window says what it is for once, as it first gets the focus.
 #include "fixture.h"
 
 #include "game/board.h"
+#include "windows/announcer.h"
+#include "windows/captions.h"
 
 #include <QAccessible>
 #include <QElapsedTimer>
@@ -17,8 +20,8 @@ namespace {
 // The names the board's cells announced, as a screen reader reads them at the event.
 QStringList announced;
 
-// The notifications that appeared, with what each said, as a screen reader reads them.
-QStringList notified;
+// The phrases told, in the form the Qt version tells them, as a screen reader hears them.
+QStringList told;
 
 void recordNameChange(QAccessibleEvent *event)
 {
@@ -26,8 +29,8 @@ void recordNameChange(QAccessibleEvent *event)
         return;
     if (event->type() == QAccessible::NameChanged && event->object()->objectName() == u"ImgMain")
         announced << event->accessibleInterface()->text(QAccessible::Name);
-    if (event->type() == QAccessible::ObjectShow && event->accessibleInterface()->role() == QAccessible::Notification)
-        notified << event->accessibleInterface()->text(QAccessible::Name);
+    if (const QString phrase = Announcer::phraseOf(*event); !phrase.isEmpty())
+        told << phrase;
 }
 
 QStringList sorted(QStringList names)
@@ -47,7 +50,8 @@ private slots:
     void picturesThatChangeAreAnnounced_data();
     void picturesThatChangeAreAnnounced();
     void theWinAnnouncesTheNinthPiece();
-    void everyChangeAppearsAsANotification();
+    void everyChangeIsTold();
+    void eachWindowTellsWhatItIsForOnce();
 };
 
 void AccessibilityEventsTest::initTestCase()
@@ -109,21 +113,53 @@ void AccessibilityEventsTest::theWinAnnouncesTheNinthPiece()
     QCOMPARE(announced.last(), QStringLiteral("Bottom right: blank"));
 }
 
-// A screen reader speaks a notification as it appears, wherever the focus is: each move,
-// refusal and deal appears anew, also when it says what the one before said.
-void AccessibilityEventsTest::everyChangeAppearsAsANotification()
+// Each move, refusal and deal is told anew, also when it says what the one before said.
+void AccessibilityEventsTest::everyChangeIsTold()
 {
     WindowFixture f;
     f.pelk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.pelk));
     f.game.setBoard(Board::fromString(u"1234567_0"));
-    notified.clear();
+    told.clear();
     QTest::mouseClick(f.cell(6), Qt::LeftButton);
     QTest::mouseClick(f.cell(0), Qt::LeftButton);
     QTest::mouseClick(f.cell(0), Qt::LeftButton);
     QTest::mouseClick(f.restart(), Qt::LeftButton);
-    QCOMPARE(notified, (QStringList{"Piece 8 to bottom centre, 1 move", "Piece 2 is not beside the blank",
-                                    "Piece 2 is not beside the blank", "New game dealt"}));
+    QCOMPARE(told, (QStringList{"Piece 8 to bottom centre, 1 move", "Piece 2 is not beside the blank",
+                                "Piece 2 is not beside the blank", "New game dealt"}));
+}
+
+// The goal and keys, and the farewell credit, are told as each window first gets the focus, and
+// not again when it comes back to the front (after every win message, say).
+void AccessibilityEventsTest::eachWindowTellsWhatItIsForOnce()
+{
+    WindowFixture f;
+    QWidget elsewhere;
+    elsewhere.setGeometry(0, 0, 100, 100);
+    const auto activate = [](QWidget &window) {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    told.clear();
+    QVERIFY(activate(f.pelk));
+    QTRY_COMPARE(told, QStringList{captions::puzzleHelp()});
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(activate(elsewhere));
+        QVERIFY(activate(f.pelk));
+    }
+    QTest::qWait(200);
+    QCOMPARE(told, QStringList{captions::puzzleHelp()});
+
+    told.clear();
+    QTest::mouseClick(f.exitButton(), Qt::LeftButton);
+    QVERIFY(f.pelk.farewell());
+    QVERIFY(QTest::qWaitForWindowActive(f.pelk.farewell()));
+    QTRY_COMPARE(told, QStringList{captions::credit()});
+    QVERIFY(activate(elsewhere));
+    QVERIFY(activate(*f.pelk.farewell()));
+    QTest::qWait(200);
+    QCOMPARE(told, QStringList{captions::credit()});
 }
 
 QTEST_MAIN(AccessibilityEventsTest)
