@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the .deb with CPack and checks it: its dependencies (the Qt, sound server client and
-# WAV libraries found by dpkg-shlibdeps, plus the font, and no media framework), its maintainer
+# Builds the .deb with CPack and checks it: its dependencies (the package of every library the
+# program links, Qt's among them, as dpkg-shlibdeps finds them, the sound server client and WAV
+# libraries it loads, the font, and no media framework), its maintainer
 # and recommendations, its files, the program's hardening, and that it would install on this
 # system.
 # Usage: check-deb.sh <cpack> <build folder> <scratch folder>; the layout comes in KP_*.
@@ -37,14 +38,28 @@ for rec in xdg-utils "$KP_WAYLAND_PLUGIN_PACKAGE"; do
 done
 [ "$(field Description | head -1)" = "$KP_DESCRIPTION" ] || fail "description $(field Description | head -1)"
 depends=$(field Depends)
-# The sound libraries the program loads by soname come from the packages that have them here.
-sound_packages=()
-for soname in $KP_SOUND_LIBRARIES; do
-  owner=$(dpkg -S "*/$soname" 2>/dev/null | head -1 | cut -d: -f1)
-  [ -n "$owner" ] && sound_packages+=("$owner") || fail "no installed package has $soname"
+# The package names alone, one a line: no versions, alternatives apart, no architecture.
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/[[:space:]]//g; s/:.*//')
+dpkg-deb -x "$deb" "$scratch/unpacked"
+program=$scratch/unpacked/usr/$KP_PROGRAM_DIR/$KP_PROGRAM
+# The installed package that has a library of this architecture, by soname. Package names
+# follow the distribution, not the soname (Debian 13's libqt6core6t64 has libQt6Core.so.6).
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)
+owner_of() {
+  dpkg -S "*/$multiarch/$1" 2>/dev/null | awk -F': ' '$2 ~ /^\// { sub(/:.*/, "", $1); print $1; exit }'
+}
+# The libraries the program links, and those it loads by soname: each comes from a package
+# that Depends names.
+command -v objdump >/dev/null || { echo "FAIL: objdump is missing (binutils; dpkg-shlibdeps needs it too)"; exit 1; }
+linked=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+grep -q '^libQt6Core\.so\.' <<<"$linked" || fail "the packaged program does not link Qt: $(echo $linked)"
+library_packages=()
+for soname in $linked $KP_SOUND_LIBRARIES; do
+  owner=$(owner_of "$soname")
+  [ -n "$owner" ] && library_packages+=("$owner") && echo "$soname: $owner" || fail "no installed package has $soname"
 done
-for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 "${sound_packages[@]}" libc6; do
-  grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+for dep in fonts-liberation2 "${library_packages[@]}"; do
+  grep -Fxq -- "$dep" <<<"$depends_names" || fail "Depends lacks $dep: $depends"
 done
 # The sound goes straight to the sound server: no media framework comes along.
 for dep in libqt6multimedia6 libavcodec libavformat libgstreamer; do
@@ -67,8 +82,6 @@ done
 
 # The program as packaged: hardened like Debian's own (every symbol bound at start-up, the
 # relocations then read-only) and stripped, the compilers' notes in .comment included.
-dpkg-deb -x "$deb" "$scratch/unpacked"
-program=$scratch/unpacked/usr/$KP_PROGRAM_DIR/$KP_PROGRAM
 if command -v readelf >/dev/null; then
   readelf -d "$program" | grep -Eq '\(FLAGS\).*BIND_NOW' || fail "the program is not linked with -z now"
   readelf -lW "$program" | grep -q GNU_RELRO || fail "the program is not linked with -z relro"
