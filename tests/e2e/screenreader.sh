@@ -13,19 +13,16 @@ here=$(dirname "$0")
 source "$here/../support/xsession.sh"
 source "$here/../support/orca.sh"
 kp_under_xvfb "$0" "$@"
+kp_orca_session "$0" "$@"
 kp_scratch
-kp_orca_session "$0" "$@" || exit 1
-fail() {
-  echo "FAIL: $*"
+fail_details() {
   echo "--- what Orca said last:"
   kp_spoken | tail -15
-  [ -s "$work/out.txt" ] && { echo "--- program output:"; cat "$work/out.txt"; }
-  exit 1
+  kp_show "$work/out.txt" "program output"
 }
-pass() { echo "ok: $*"; }
 
 kp_window_manager || fail "openbox did not take the screen"
-kp_start_orca || exit 1
+kp_start_orca
 
 # Presses a key, as a person does (to the focused window), and waits for Orca to say a phrase
 # matching the extended regular expression.  press <key> <regex> <what failed>
@@ -120,5 +117,3 @@ wait_for_exit "$pid"
 [ "$exit_status" = 0 ] || fail "Space on the farewell window's Exit did not end the program (${exit_status:-still running})"
 pid=
 pass "Space on Exit ended the program with status 0"
-# KP_ORCA_TRANSCRIPT=<file> keeps what Orca said, for a person to read.
-[ -z "${KP_ORCA_TRANSCRIPT:-}" ] || kp_spoken >"$KP_ORCA_TRANSCRIPT"

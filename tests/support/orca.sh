@@ -2,44 +2,69 @@
 # player uses. Sourced, not run, after xsession.sh, inside kp_under_xvfb:
 #   kp_orca_session "$0" "$@"   (re-runs the calling script in a private session bus)
 # then kp_window_manager (xsession.sh), kp_start_orca and the kp_spoken / kp_wait_spoken helpers.
-# Everything runs private to the test: its own HOME, session bus, AT-SPI bus, speech server
-# (speaking into libao's null output, as there is no sound card) and Orca.
+# Everything runs private to the test: its own processes, HOME, session bus, AT-SPI bus, speech
+# server (speaking into libao's null output, as there is no sound card) and Orca.
+# KP_ORCA_TRANSCRIPT=<file> keeps what Orca said, an utterance a line, for a person to read,
+# however the test ends.
 
-# Re-runs the calling script once inside a private session bus with a private HOME, after
-# checking for what it needs. Exits 77 (skip) where Orca can't be installed.
+# Re-runs the calling script once inside a private session bus with a private HOME, in a
+# process namespace of its own where it can make one, after checking for what it needs. Skips
+# the test where Orca can't be installed, or can't run beside an Orca already running.
 kp_orca_session() {
   if [ -z "${KP_IN_ORCA_SESSION:-}" ]; then
-    local tool
-    for tool in orca speech-dispatcher openbox dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher; do
-      command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (scripts/test installs it)"; exit 77; }
-    done
+    kp_require orca speech-dispatcher openbox dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher
     [ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] \
-      || { echo "SKIP: speech-dispatcher-espeak-ng is missing (scripts/test installs it)"; exit 77; }
-    local home
-    home=$(mktemp -d)
-    kp_temp_dirs+=("$home")
-    # Orca looks for other Orca processes of the same user and session and may stop them:
-    # a private session bus and HOME keep this one apart from any other.
-    HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
-      KP_IN_ORCA_SESSION=1 dbus-run-session -- bash "$@" 2> >(grep -v "fd limit" >&2)
+      || kp_skip "speech-dispatcher-espeak-ng is missing (scripts/test installs it)"
+    local apart home
+    apart=$(kp_process_namespace)
+    if [ -z "$apart" ] && pgrep -u "$(id -u)" -x orca >/dev/null; then
+      kp_skip "another Orca of this user runs, and Orca won't start beside it; the test can't make" \
+        "a process namespace of its own here to run apart (unshare --pid, or --user --pid, refused)"
+    fi
+    kp_temp_dir home
+    # The namespace's first process is dbus-run-session: when it ends, the kernel ends every
+    # process left in the namespace, whatever the test started. As the namespace's first
+    # process it also takes in the orphans there, and says so.
+    $apart env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+      XDG_CACHE_HOME="$home/.cache" KP_IN_ORCA_SESSION=1 \
+      dbus-run-session -- bash "$@" 2> >(grep -v -e "fd limit" -e "ignoring unknown child process" >&2)
     exit $?
   fi
-  kp_orca_dir=$HOME
-  kp_orca_log=$kp_orca_dir/orca-debug.txt
-  kp_orca_pids=()
-  trap kp_orca_cleanup EXIT
-  kp_start_atspi || return 1
-  kp_start_speech || return 1
+  kp_orca_log=$HOME/orca-debug.txt
+  kp_on_exit kp_keep_transcript
+  kp_start_atspi
+  kp_start_speech
 }
 
-kp_orca_cleanup() {
-  local p
-  # Orca ignores SIGTERM. What each started goes too: the AT-SPI bus launcher's own bus daemon
-  # and the speech server's module would outlive them, and a process left holding the test's
-  # output keeps CTest waiting for the test to end.
-  for p in "${kp_orca_pids[@]}"; do kp_kill_tree "$p"; done
-  kp_cleanup
-  rm -rf "$kp_orca_dir"
+# Orca refuses to start while any other Orca of the same user runs anywhere on the machine (it
+# asks pgrep), a player's own or another test's. In a process namespace with its own /proc, the
+# test's Orca sees only the test's processes. Prints the command that makes one here: as root
+# directly; as anyone else inside a user namespace, where the user is root (where the system
+# allows user namespaces); nothing where neither works. --kill-child: when the test is killed
+# (CTest's time limit), the namespace and all in it go too.
+kp_process_namespace() {
+  local way
+  for way in "unshare --pid --fork --kill-child --mount-proc" \
+             "unshare --user --map-root-user --pid --fork --kill-child --mount-proc"; do
+    if $way true >/dev/null 2>&1; then
+      echo "$way"
+      return
+    fi
+  done
+}
+
+kp_keep_transcript() { [ -z "${KP_ORCA_TRANSCRIPT:-}" ] || kp_spoken >"$KP_ORCA_TRANSCRIPT"; }
+
+# Starts a helper in the background and kills it and all it started at exit: Orca ignores
+# SIGTERM, and the AT-SPI bus launcher's own bus daemon and the speech server's module would
+# outlive their parents, and a process left holding the test's output keeps CTest waiting for
+# the test to end. (In a namespace of its own the kernel ends them anyway once the session
+# ends; not everywhere can the test make one.) Disowned: the shell would report each one
+# killed as if something had gone wrong.  kp_orca_helper <command...>
+kp_orca_helper() {
+  "$@" &
+  kp_on_exit kp_kill_tree $!
+  disown $!
 }
 
 # Kills a process and all it started, children first.
@@ -52,9 +77,11 @@ kp_kill_tree() {
 # The AT-SPI bus, started at once and awaited by its owner: asking for it by name before it
 # is up would D-Bus-activate a second one.
 kp_start_atspi() {
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-  kp_orca_pids+=($!)
-  kp_poll 20 kp_atspi_up || { echo "FAIL: the AT-SPI bus did not start"; return 1; }
+  kp_orca_helper /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1
+  kp_poll 20 kp_atspi_up || fail "the AT-SPI bus did not start"
+  kp_atspi_address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress | tr -d ' ')
+  [ -n "$kp_atspi_address" ] || fail "the AT-SPI bus did not give its address"
 }
 kp_atspi_up() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -64,7 +91,7 @@ kp_atspi_up() {
 # speech-dispatcher with espeak-ng, speaking into libao's null driver: with no audio device the
 # default output blocks, and Orca would hang on its first utterance.
 kp_start_speech() {
-  local conf=$kp_orca_dir/speechd
+  local conf=$HOME/speechd
   mkdir -p "$conf"
   cp -r /etc/speech-dispatcher/. "$conf/"
   cat >>"$conf/speechd.conf" <<'EOF'
@@ -72,10 +99,9 @@ AudioOutputMethod "libao"
 AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 DefaultModule espeak-ng
 EOF
-  echo "default_driver=null" >"$kp_orca_dir/.libao"
-  speech-dispatcher -s -t 0 -C "$conf" >/dev/null 2>&1 &
-  kp_orca_pids+=($!)
-  kp_poll 20 kp_speech_up || { echo "FAIL: speech-dispatcher did not open its socket"; return 1; }
+  echo "default_driver=null" >"$HOME/.libao"
+  kp_orca_helper speech-dispatcher -s -t 0 -C "$conf" >/dev/null 2>&1
+  kp_poll 20 kp_speech_up || fail "speech-dispatcher did not open its socket"
 }
 kp_speech_up() { [ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ]; }
 
@@ -83,7 +109,7 @@ kp_speech_up() { [ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ]; }
 # blocks of 8 KiB, so a phrase could wait there for seconds; it is opened line-buffered
 # instead, and each line can be read as soon as it is logged. Orca itself runs unchanged.
 kp_start_orca() {
-  /usr/bin/python3 -c '
+  kp_orca_helper /usr/bin/python3 -c '
 import builtins, runpy, sys
 log = sys.argv[1]
 plain_open = builtins.open
@@ -92,16 +118,24 @@ def open_log_by_line(file, mode="r", buffering=-1, *rest, **named):
 builtins.open = open_log_by_line
 sys.argv = ["orca", "--debug-file", log]
 runpy.run_path("/usr/bin/orca", run_name="__main__")
-' "$kp_orca_log" >/dev/null 2>&1 &
-  kp_orca_pids+=($!)
-  kp_poll 60 grep -q 'ORCA: Starting registry' "$kp_orca_log" 2>/dev/null \
-    || { echo "FAIL: Orca did not start"; return 1; }
+' "$kp_orca_log" >/dev/null 2>&1
+  kp_poll 60 kp_orca_listens || fail "Orca did not start listening"
 }
 
-# What Orca has spoken so far, an utterance a line; from line <mark> of its log on, if given.
+# Orca is ready once it listens to programs: the AT-SPI registry, which tells each program what
+# to report, holds its listener for focus changes. (Each Orca logs its start in its own words.)
+kp_orca_listens() {
+  dbus-send --bus="$kp_atspi_address" --print-reply --dest=org.a11y.atspi.Registry \
+    /org/a11y/atspi/registry org.a11y.atspi.Registry.GetRegisteredEvents 2>/dev/null \
+    | grep -q '"Object:StateChanged:Focused"'
+}
+
+# What Orca has spoken so far, an utterance a line, as it logged them; from line <mark> of its
+# log on, if given. Each Orca ends the line with the voice in its own way, or not at all.
 #   kp_spoken [mark]
 kp_spoken() {
-  tail -n +"${1:-1}" "$kp_orca_log" 2>/dev/null | sed -n "s/^.*SPEECH OUTPUT: '\(.*\)' *{'established.*$/\1/p"
+  tail -n +"${1:-1}" "$kp_orca_log" 2>/dev/null \
+    | sed -nE "s/^.*SPEECH OUTPUT: '(.*)'( *\{.*\})? *$/\1/p"
 }
 
 # Where the log ends now: what is spoken after this is what the next action made Orca say.
