@@ -4,13 +4,14 @@
 #include "projectinfo.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
+#include "platform/programend.h"
 #include "platform/programfolder.h"
 #include "platform/qteventpump.h"
 #include "platform/qtmessagebox.h"
 #include "platform/steadyclock.h"
+#include "platform/windowpresence.h"
 #include "services/soundcues.h"
-#include "windows/controls.h"
-#include "windows/farewellwindow.h"
+#include "windows/frames.h"
 #include "windows/puzzlewindow.h"
 #include "windows/tooltipcursor.h"
 
@@ -59,9 +60,7 @@ int main(int argc, char *argv[])
     pelk.Form_Load();
     kp::centreOnScreen(pelk);
     pelk.show();
-    // Asked for, the focus comes also from window managers that hold it back from windows kept
-    // off the task bar (openbox), so the keys play from the start.
-    pelk.activateWindow();
+    kp::askForFocus(pelk);  // the keys play from the start
     // The sound libraries load once the window is there; loaded beside its first frame, they
     // held it back by a tenth. The welcome, asked for already, plays then.
     kp::afterFirstFrame(pelk, [&sounds] { sounds.start(); });

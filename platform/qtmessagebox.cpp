@@ -1,6 +1,8 @@
 // The congratulation box: modal, one OK button, no icon, above the other windows.
 #include "qtmessagebox.h"
 
+#include "windowpresence.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -38,10 +40,9 @@ void QtMessageBox::show(const QString &title, const QString &prompt)
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setIcon(QIcon());
     box.exec();
-    // Ask for the focus back, too: window managers that hold it back from windows kept off the
-    // task bar (openbox) would otherwise leave the keys with nobody.
+    // The window system gives the owner the keys back; some window managers only when asked.
     if (owner && owner->isVisible())
-        owner->activateWindow();
+        askForFocus(*owner);
 }
 
 } // namespace kp

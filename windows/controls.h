@@ -1,5 +1,5 @@
-// What both windows share: fixed white windows, flat-painted push buttons, red labels, picture
-// controls, and the events that may bring a window a new pixel ratio.
+// The look both windows share: fixed white windows, flat-painted push buttons, red labels and
+// picture controls.
 #pragma once
 
 #include "layout.h"
@@ -8,10 +8,6 @@
 #include <QPoint>
 #include <QtGlobal>
 
-#include <functional>
-
-class QEvent;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -21,40 +17,6 @@ namespace kp {
 // A top-level window of a fixed client size on a white background, with the given title-bar
 // buttons and no task-bar button.
 void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar);
-
-// Runs `then` once, as soon as `window` has drawn its first frame, or a second after the
-// call if it hasn't by then (never, if the window is destroyed first). For what the player
-// can't see in that frame, such as the window's icon: left to then, it doesn't keep the window
-// from appearing.
-void afterFirstFrame(QWidget &window, std::function<void()> then);
-
-// Whether `event`, sent to a window, may bring it a new device pixel ratio: the window shows,
-// moves to another screen, or its screen's ratio changes. Pictures are drawn for one ratio.
-bool mayChangePixelRatio(const QEvent &event);
-
-// Whether a key comes without Ctrl, Alt, Shift or Meta (the keypad's flag aside): only such
-// keys play the board or press a button; the combinations stay Qt's.
-bool isPlainKey(const QKeyEvent &key);
-
-// Whether a key is Enter (Return, or the keypad's Enter) without Ctrl, Alt, Shift or Meta.
-bool isEnterKey(const QKeyEvent &key);
-
-// A key that clicks a control clicks as a mouse button does: its press arms the control and its
-// release, on the same control, clicks it. A press alone never clicks, nor a release alone: a
-// key pressed in one window and let go in another (the win message closes on the press, and
-// the release reaches the window behind it) acts in neither, and neither does a press that Qt
-// hands on to whichever window has the focus once the window it was sent to has gone.
-class KeyClick {
-public:
-    enum Result { Armed, Click, Ignored };
-    // Takes a press or release of the control's key.
-    Result take(const QKeyEvent &key);
-    // Forgets a press, as when the control loses the focus; whether one was armed.
-    bool disarm();
-
-private:
-    bool armed_ = false;
-};
 
 // A push button whose face is painted flat in `face`, with a thin outline, no shortcut letter,
 // and never the window's default button. Enter and Space press it while it has the focus, on

@@ -6,31 +6,15 @@
 #include "assets/catalogue.h"
 #include "captions.h"
 #include "controls.h"
+#include "frames.h"
 #include "imagecontrol.h"
 #include "layout.h"
-#include "services/weblinks.h"
+#include "platform/weblinks.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace kp {
-
-void endProgramNow()
-{
-    // Hiding first lets the display drop the windows even before the connection closes.
-    for (QWidget *window : QApplication::topLevelWidgets())
-        window->hide();
-    QGuiApplication::sync();
-    std::fflush(nullptr);
-    // _Exit skips the destructors and the unwinding of the nested event loops that may be
-    // running. Exit must end the program at once, even inside the win pause's nested loop, so
-    // that the pending congratulation never shows and no handler runs after it.
-    std::_Exit(0);
-}
 
 FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     : puzzleWindow_(puzzleWindow), endProgram_(std::move(endProgram))

@@ -1,22 +1,13 @@
 // The farewell window `frmexit`: the whole emblem, the author credit and the Exit that ends it all.
 #pragma once
 
-#include <QWidget>
+#include "platform/programend.h"
 
-#include <functional>
+#include <QWidget>
 
 class QPushButton;
 
 namespace kp {
-
-// Called to end the program. The real one, endProgramNow, never returns; tests pass one that
-// records the call.
-using EndProgram = std::function<void()>;
-
-// Hides every window and ends the process at once with exit status 0, wherever it is called
-// from (also inside the win pause's nested event loop): no further handler runs, no window
-// receives its close event, and the pending congratulation never shows.
-[[noreturn]] void endProgramNow();
 
 class Announcer;
 class ClickableLabel;

@@ -3,7 +3,8 @@
 #include "imagecontrol.h"
 
 #include "accessibility.h"
-#include "controls.h"
+#include "keyclick.h"
+#include "layout.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

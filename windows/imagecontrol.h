@@ -2,7 +2,7 @@
 // control that shows its picture unscaled at its inner top-left corner.
 #pragma once
 
-#include "controls.h"
+#include "keyclick.h"
 
 #include <QAccessible>
 #include <QLabel>

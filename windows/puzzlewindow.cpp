@@ -7,18 +7,19 @@
 #include "captions.h"
 #include "controls.h"
 #include "farewellwindow.h"
+#include "frames.h"
 #include "imagecontrol.h"
+#include "keyclick.h"
 #include "layout.h"
 #include "game/board.h"
 #include "game/puzzlegame.h"
-#include "services/weblinks.h"
+#include "platform/weblinks.h"
+#include "platform/windowpresence.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kp {
 
@@ -110,7 +111,7 @@ void PuzzleWindow::loadPictures()
 void PuzzleWindow::finishLook()
 {
     lookFinished_ = true;
-    setWindowIcon(assets::windowIcon());
+    showProgramIcon(*this);
     Image2->setCursor(assets::handCursor(picturesRatio_));
 }
 
@@ -235,9 +236,7 @@ void PuzzleWindow::CmdExit_Click()
         centreOnScreen(*frmexit_);
     }
     frmexit_->show();
-    // Window managers that hold back the focus from windows kept off the task bar (openbox)
-    // would leave a keyboard player unable to reach the farewell window's Exit.
-    frmexit_->activateWindow();
+    askForFocus(*frmexit_);
 }
 
 void PuzzleWindow::Image2_Click()
@@ -248,17 +247,6 @@ void PuzzleWindow::Image2_Click()
 void PuzzleWindow::ImgMain_Click(int Index)
 {
     game_.ImgMain_Click(Index);
-}
-
-void centreOnScreen(QWidget &window)
-{
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    // The frame is not known before the first show; the client area is centred instead,
-    // which is off by half the title bar at most. (move() would place the frame's corner.)
-    window.setGeometry(QRect(area.center() - window.rect().center(), window.size()));
 }
 
 } // namespace kp

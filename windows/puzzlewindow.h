@@ -85,7 +85,4 @@ private:
     bool lookFinished_ = false;
 };
 
-// Puts `window` in the middle of the screen it is on.
-void centreOnScreen(QWidget &window);
-
 } // namespace kp

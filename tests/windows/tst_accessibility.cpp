@@ -4,7 +4,7 @@
 
 #include "game/board.h"
 #include "platform/qtmessagebox.h"
-#include "services/weblinks.h"
+#include "platform/weblinks.h"
 #include "windows/captions.h"
 
 #include <QAccessible>

@@ -3,7 +3,7 @@
 
 #include "assets/catalogue.h"
 #include "projectinfo.h"
-#include "services/weblinks.h"
+#include "platform/weblinks.h"
 #include "windows/imagecontrol.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "platform/qteventpump.h"
 #include "platform/qtmessagebox.h"
 #include "platform/steadyclock.h"
-#include "services/weblinks.h"
-#include "windows/controls.h"
+#include "platform/weblinks.h"
+#include "windows/frames.h"
 #include "windows/imagecontrol.h"
 
 #include <QApplication>

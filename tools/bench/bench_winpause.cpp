@@ -10,6 +10,7 @@
 #include "platform/programfolder.h"
 #include "platform/qteventpump.h"
 #include "platform/steadyclock.h"
+#include "platform/windowpresence.h"
 #include "services/soundcues.h"
 #include "windows/puzzlewindow.h"
 
