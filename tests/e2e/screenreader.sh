@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Plays two whole games of the real program by keys alone, listening through Orca as a blind
-# player does, under a window manager (openbox): the window tells its goal and keys as it gets
-# the focus, the whole board is read aloud by one key, every move is spoken with the piece, its
-# new place and the count, a refused key and Restart are answered, the win message is read,
-# and once it is closed the keys play on at once. The farewell window then reads its credit,
-# and its Exit ends the program. Orca's words are read from its debug log.
+# player does, under a window manager (openbox): the window tells its goal and keys as it
+# opens, the whole board is read aloud by one key, every move is spoken with the piece, its new
+# place and the count, a refused key and Restart are answered, the win message is read, and
+# once it is closed the keys play on at once. The farewell window then reads its credit, and
+# its Exit ends the program. Orca's words are read from its debug log, in the same form
+# whichever Orca (43 or 48) and Qt spoke them (kp_phrases, orca.sh), and compared exactly.
 #   screenreader.sh <kestrovani-puzzle>
 set -u
 program=$1
@@ -17,20 +18,23 @@ kp_orca_session "$0" "$@"
 kp_scratch
 fail_details() {
   echo "--- what Orca said last:"
-  kp_spoken | tail -15
+  kp_spoken | tail -20
   kp_show "$work/out.txt" "program output"
 }
 
 kp_window_manager || fail "openbox did not take the screen"
 kp_start_orca
 
-# Presses a key, as a person does (to the focused window), and waits for Orca to say a phrase
-# matching the extended regular expression.  press <key> <regex> <what failed>
+goal="Put pieces 1 to 8 in order, the blank last. Keys 1 to 9 move the piece on that cell, the arrows slide a piece into the blank, B reads the board"
+# KP_AUTHOR in CMakeLists.txt.
+credit="Written By Nikos Petrou"
+
+# Presses a key, as a person does (to the focused window), and waits for Orca to say the
+# phrase; $mark is where the log stood before the key.  press <key> <phrase> <what failed>
 press() {
-  local mark
   mark=$(kp_spoken_mark)
   xdotool key "$1"
-  kp_wait_spoken "$mark" "$2" 20 || fail "$3"
+  kp_wait_said "$mark" "$2" 20 || fail "$3"
 }
 
 # The board as Orca read it after the B key, cell 0 first: piece numbers 1-8 and 0 for the
@@ -38,28 +42,28 @@ press() {
 places=("top left" "top centre" "top right" "middle left" "centre" "middle right"
         "bottom left" "bottom centre" "bottom right")
 read_board() {
-  local mark line
+  local line
   mark=$(kp_spoken_mark)
   xdotool key b
-  kp_wait_spoken "$mark" '^notification Top row: .* moves?\.$' 20 || fail "B did not read the board"
-  line=$(kp_spoken "$mark" | grep -E '^notification Top row: ' | tail -1)
-  read -r -a board <<<"$(sed -E 's/^notification //; s/(Top|Middle|Bottom) row: //g; s/[.,]//g; s/ [0-9]+ moves?$//; s/blank/0/' <<<"$line")"
+  kp_wait_said_like "$mark" '^Top row: .* moves?$' 20 || fail "B did not read the board"
+  line=$(kp_phrases "$mark" | grep -E '^Top row: ' | tail -1)
+  read -r -a board <<<"$(sed -E 's/(Top|Middle|Bottom) row: //g; s/[.,]//g; s/ [0-9]+ moves?$//; s/blank/0/' <<<"$line")"
   [ ${#board[@]} = 9 ] || fail "the board read aloud is not nine cells: $line"
   for blank in "${!board[@]}"; do [ "${board[$blank]}" = 0 ] && break; done
 }
 
 # Solves the board by the number keys, checking each move as Orca speaks it.
 play_to_the_end() {
-  local keys key cell piece moves=0 cells
+  local keys key cell piece moves=0 cells count
   cells=$(sed 's/\b0\b/blank/' <<<"${board[*]}")
   keys=$(/usr/bin/python3 "$here/../support/solve.py" $cells) || fail "no solution for ${board[*]}"
   for key in $keys; do
     cell=$((key - 1))
     piece=${board[$cell]}
     moves=$((moves + 1))
-    local count="$moves moves"
+    count="$moves moves"
     [ "$moves" = 1 ] && count="1 move"
-    press "$key" "^notification Piece $piece to ${places[$blank]}, $count\.$" \
+    press "$key" "Piece $piece to ${places[$blank]}, $count" \
       "key $key: Orca did not say \"Piece $piece to ${places[$blank]}, $count\""
     board[$blank]=$piece
     board[$cell]=0
@@ -70,46 +74,48 @@ play_to_the_end() {
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/out.txt" 2>&1 &
 pid=$!
-kp_wait_spoken 1 '^Put pieces 1 to 8 in order, the blank last\. Keys 1 to 9 ' 30 \
-  || fail "the puzzle window's goal and keys were not read as it got the focus"
-kp_wait_spoken 1 '^Restart push button\.$' 10 || fail "the focus did not start on Restart"
-pass "as the window gets the focus Orca reads the goal and the keys, then Restart"
+kp_wait_said 1 "$goal" 30 || fail "the puzzle window's goal and keys were not read as it opened"
+kp_wait_said 1 "Restart button" 10 || fail "the focus did not start on Restart"
+pass "as the window opens Orca reads the goal and the keys, and the focus is on Restart"
 
 # The blank starts on the last cell: key 9 is the blank itself, and Left has no piece to slide.
-press 9 '^notification That is the blank\.$' "key 9 on the blank was not answered"
-press Left '^notification No piece on that side\.$' "Left with nothing right of the blank was not answered"
+press 9 "That is the blank" "key 9 on the blank was not answered"
+press Left "No piece on that side" "Left with nothing right of the blank was not answered"
 read_board
 [ "$blank" = 8 ] || fail "the blank is not on the last cell at the start: ${board[*]}"
-press 1 "^notification Piece ${board[0]} is not beside the blank\.$" "key 1: a piece away from the blank was not answered"
+press 1 "Piece ${board[0]} is not beside the blank" "key 1: a piece away from the blank was not answered"
 pass "refused keys are answered: the blank, no piece on that side, a piece away from the blank"
 
-press Return '^notification New game dealt\.$' "Restart (Enter on the focused button) did not say a new game was dealt"
+press Return "New game dealt" "Restart (Enter on the focused button) did not say a new game was dealt"
 pass "Restart says a new game was dealt"
 
 for game in 1 2; do
   read_board
   play_to_the_end
-  # The message: its title carries the count; Orca reads it as the box opens.
-  kp_wait_spoken "$(kp_spoken_mark)" "Σε $last_moves κινησεις !" 20 \
-    || kp_has_spoken 1 "Σε $last_moves κινησεις !" || fail "game $game: the win message was not read"
-  press Return '^notification New game dealt\.$' "game $game: closing the message by Enter did not lead to a new deal"
+  # The message opens on the last move: its title carries the count, and its text follows.
+  kp_wait_said_like "$mark" "(^| )Σε $last_moves κινησεις !( |$)" 20 \
+    || fail "game $game: the win message's title (with $last_moves moves) was not read"
+  kp_wait_said "$mark" "Εισαι ενας πραγματικος φιλαθλος του Κεστροβανη" 20 \
+    || fail "game $game: the win message's text was not read"
+  press Return "New game dealt" "game $game: closing the message by Enter did not lead to a new deal"
   pass "game $game: solved in $last_moves moves, each spoken; the message read and closed by Enter"
 done
 # The keys went on working after the first message: the second game was played by them. After
 # the second, one more key must still play.
 read_board
+press 1 "Piece ${board[0]} is not beside the blank" "after the second message, key 1 was not answered"
 pass "after the second message the keys still play"
 
-press Tab '^Exit push button\.$' "Tab did not reach Exit"
-press Tab '^Official web site of Kestrovani link\.$' "Tab did not reach the logo"
-press Tab '^Restart push button\.$' "Tab did not come back to Restart"
-press Tab '^Exit push button\.$' "Tab did not reach Exit again"
+press Tab "Exit button" "Tab did not reach Exit"
+press Tab "Official web site of Kestrovani link" "Tab did not reach the logo"
+press Tab "Restart button" "Tab did not come back to Restart"
+press Tab "Exit button" "Tab did not reach Exit again"
 pass "Tab walks Restart, Exit and the logo"
 
-press Return "^Written By " "the farewell window did not read its credit as it opened"
-kp_wait_spoken 1 '^ Kestrovani Puzzle ® frame\.$' 10 || fail "the farewell window was not announced"
-press Tab '^Written By .* link\.$' "Tab did not reach the credit link"
-press Tab '^Exit push button\.$' "Tab did not come back to Exit"
+press Return "$credit" "the farewell window did not read its credit as it opened"
+kp_said "$mark" " Kestrovani Puzzle ® frame" || fail "the farewell window was not announced by its title"
+press Tab "$credit link" "Tab did not reach the credit link"
+press Tab "Exit button" "Tab did not come back to Exit"
 pass "the farewell window reads its credit; Tab walks Exit and the credit"
 
 xdotool key space

@@ -1,7 +1,7 @@
 # Helpers for tests that listen to the real program through Orca, the screen reader a blind
 # player uses. Sourced, not run, after xsession.sh, inside kp_under_xvfb:
 #   kp_orca_session "$0" "$@"   (re-runs the calling script in a private session bus)
-# then kp_window_manager (xsession.sh), kp_start_orca and the kp_spoken / kp_wait_spoken helpers.
+# then kp_window_manager (xsession.sh), kp_start_orca and the kp_phrases / kp_wait_said helpers.
 # Everything runs private to the test: its own processes, HOME, session bus, AT-SPI bus, speech
 # server (speaking into libao's null output, as there is no sound card) and Orca.
 # KP_ORCA_TRANSCRIPT=<file> keeps what Orca said, an utterance a line, for a person to read,
@@ -138,12 +138,37 @@ kp_spoken() {
     | sed -nE "s/^.*SPEECH OUTPUT: '(.*)'( *\{.*\})? *$/\1/p"
 }
 
+# What a player heard, a phrase a line, in the same form whichever Orca and Qt spoke it, so a
+# test compares phrases exactly. Orca 43 says a notification as "notification <text>." in one
+# utterance, Orca 48 as "notification" and then "<text>" in two, and Qt 6.8's announcements
+# come with no role word at all: the role word goes, the text stays. A trailing full stop goes
+# (Orca 43 adds one), and so do trailing spaces (Orca 43's key echo); leading ones stay, as the
+# two windows' titles differ by them. A button is "button", which Orca 43 calls "push button".
+#   kp_phrases [mark]
+kp_phrases() {
+  kp_spoken "${1:-1}" | awk '
+    { sub(/[ \t]+$/, "") }
+    $0 == "notification" { next }
+    {
+      sub(/^notification /, "")
+      sub(/\.$/, "")
+      sub(/ push button$/, " button")
+      print
+    }'
+}
+
 # Where the log ends now: what is spoken after this is what the next action made Orca say.
 kp_spoken_mark() { echo $(($(wc -l <"$kp_orca_log") + 1)); }
 
-# Waits up to 10 s (or [seconds]) until Orca has spoken a line matching the extended regular
-# expression since <mark>.  kp_wait_spoken <mark> <regex> [seconds]
-kp_wait_spoken() {
-  kp_poll "${3:-10}" kp_has_spoken "$1" "$2"
-}
-kp_has_spoken() { kp_spoken "$1" | grep -Eq -- "$2"; }
+# Whether Orca has said exactly this phrase (as kp_phrases gives it) since <mark>.
+#   kp_said <mark> <phrase>
+kp_said() { kp_phrases "$1" | grep -Fxq -- "$2"; }
+
+# Waits up to 10 s (or [seconds]) until Orca has said exactly this phrase since <mark>.
+#   kp_wait_said <mark> <phrase> [seconds]
+kp_wait_said() { kp_poll "${3:-10}" kp_said "$1" "$2"; }
+
+# The same for a phrase matching an extended regular expression, for what the test can't know
+# in advance (the board as dealt).  kp_wait_said_like <mark> <regex> [seconds]
+kp_wait_said_like() { kp_poll "${3:-10}" kp_said_like "$1" "$2"; }
+kp_said_like() { kp_phrases "$1" | grep -Eq -- "$2"; }
