@@ -1,4 +1,4 @@
-// The congratulation box: modal, one OK button, no icon, above the other windows.
+// The congratulation box: modal, one OK button, no message icon, above the other windows.
 #include "qtmessagebox.h"
 
 #include "windowpresence.h"
@@ -36,7 +36,9 @@ void QtMessageBox::show(const QString &title, const QString &prompt)
     box.setObjectName(QStringLiteral("winMessage"));
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    // Some styles decorate dialog buttons with an icon; this box shows none at all.
+    // Its owner's icon comes down to it, but there may be no owner.
+    showProgramIcon(box);
+    // Some styles decorate dialog buttons with an icon; inside, this box shows none at all.
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setIcon(QIcon());
     box.exec();

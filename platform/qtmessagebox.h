@@ -1,4 +1,4 @@
-// The congratulation box: modal, one OK button, no icon, above the other windows.
+// The congratulation box: modal, one OK button, no message icon, above the other windows.
 #pragma once
 
 #include "game/ports.h"

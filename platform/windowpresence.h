@@ -7,7 +7,8 @@ class QWidget;
 namespace kp {
 
 // Gives `window` the program's icon, which its title bar, the task switcher and the window
-// manager show.
+// manager show. Qt hands a window's icon down to the dialogs it owns, but not to a window of
+// its own: each of ours gets it here, or the desktop shows a generic one (KDE on X11).
 void showProgramIcon(QWidget &window);
 
 // Asks the window manager to leave `window` off the task bar. Before the first show: the

@@ -10,6 +10,7 @@
 #include "imagecontrol.h"
 #include "layout.h"
 #include "platform/weblinks.h"
+#include "platform/windowpresence.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -24,6 +25,7 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     setObjectName(QStringLiteral("frmexit"));
     setWindowTitle(captions::kFarewellCaption);
     setUpFixedWindow(*this, layout::kFarewellClient, Qt::WindowTitleHint);
+    showProgramIcon(*this);
 
     // Created back to front: the picture, the credit over its lowest rows, the button.
     Image1 = makeImage(this, "Image1", layout::kFarewellPicture, QAccessible::Graphic, false,

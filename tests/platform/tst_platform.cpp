@@ -1,13 +1,18 @@
-// The runtime services on Qt: random numbers, the pause's event loop, the program folder.
+// The runtime services on Qt: random numbers, the pause's event loop, the program folder, and
+// the congratulation box as the desktop gets it.
+#include "assets/catalogue.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
 #include "platform/programfolder.h"
 #include "platform/qteventpump.h"
+#include "platform/qtmessagebox.h"
 #include "platform/steadyclock.h"
 #include "tests/support/fakes.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -17,11 +22,18 @@ class TestPlatform : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void randomNumbersStayBelowOne();
     void seededSequencesRepeat();
     void pauseServesEventsUntilItsEnd();
     void programFolderHoldsTheProgram();
+    void messageBoxWithNoWindowInFront();
 };
+
+void TestPlatform::initTestCase()
+{
+    kp::assets::registerResources();
+}
 
 void TestPlatform::randomNumbersStayBelowOne()
 {
@@ -80,5 +92,26 @@ void TestPlatform::programFolderHoldsTheProgram()
     QVERIFY(QFileInfo::exists(folder + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
 }
 
-QTEST_GUILESS_MAIN(TestPlatform)
+void TestPlatform::messageBoxWithNoWindowInFront()
+{
+    // Looked at from inside its own loop, then closed by its OK.
+    QIcon icon;
+    QTimer look;
+    look.setInterval(20);
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        icon = box->windowIcon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    look.start();
+    QtMessageBox().show(QStringLiteral("Title"), QStringLiteral("Prompt"));
+    look.stop();
+
+    // No owner hands its icon down: the box carries the program's own.
+    QCOMPARE(icon.availableSizes(), assets::windowIcon().availableSizes());
+}
+
+QTEST_MAIN(TestPlatform)
 #include "tst_platform.moc"

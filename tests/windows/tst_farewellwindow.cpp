@@ -69,6 +69,8 @@ void FarewellWindowTest::window()
         QVERIFY(!flags.testFlag(hint));
     QCOMPARE(f.frmexit->palette().color(QPalette::Window), QColor(255, 255, 255));
     QVERIFY(f.frmexit->autoFillBackground());
+    // A window of its own: the puzzle window's icon doesn't come down to it.
+    QCOMPARE(f.frmexit->windowIcon().availableSizes(), assets::windowIcon().availableSizes());
     QCOMPARE(f.cmdreturn()->text(), QStringLiteral("Exit"));
     QVERIFY(!f.cmdreturn()->isDefault());
     QVERIFY(!f.cmdreturn()->autoDefault());
