@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Plays two whole games of the real program by keys alone, listening through Orca as a blind
-# player does, under a window manager (openbox): the window tells its goal and keys as it
-# opens, the whole board is read aloud by one key, every move is spoken with the piece, its new
-# place and the count, a refused key and Restart are answered, the win message is read, and
-# once it is closed the keys play on at once. The farewell window then reads its credit, and
-# its Exit ends the program. Orca's words are read from its debug log, in the same form
-# whichever Orca (43 or 48) and Qt spoke them (kp_phrases, orca.sh), and compared exactly.
+# player does, under a window manager (openbox): the window tells its goal and keys once, as it
+# first opens, the whole board is read aloud by one key, every move is spoken with the piece,
+# its new place and the count, a refused key and Restart are answered, the win message is read,
+# and once it is closed the keys play on at once, with no goal read again. The farewell window
+# then reads its credit, and its Exit ends the program. Orca's words are read from its debug
+# log, in the same form whichever Orca (43 or 48) and Qt spoke them (kp_phrases, orca.sh), and
+# compared exactly.
 #   screenreader.sh <kestrovani-puzzle>
 set -u
 program=$1
@@ -52,7 +53,9 @@ read_board() {
   for blank in "${!board[@]}"; do [ "${board[$blank]}" = 0 ] && break; done
 }
 
-# Solves the board by the number keys, checking each move as Orca speaks it.
+# Solves the board by the number keys, checking each move as Orca speaks it. The first move
+# is also where anything the last window change made Orca say has been said: from <since> on,
+# the goal must not have been read again.  play_to_the_end <since>
 play_to_the_end() {
   local keys key cell piece moves=0 cells count
   cells=$(sed 's/\b0\b/blank/' <<<"${board[*]}")
@@ -65,12 +68,16 @@ play_to_the_end() {
     [ "$moves" = 1 ] && count="1 move"
     press "$key" "Piece $piece to ${places[$blank]}, $count" \
       "key $key: Orca did not say \"Piece $piece to ${places[$blank]}, $count\""
+    [ "$moves" = 1 ] && kp_said "$1" "$goal" && fail "the goal and keys were read again after the window came back"
     board[$blank]=$piece
     board[$cell]=0
     blank=$cell
   done
   last_moves=$moves
 }
+
+# How many times Orca has said exactly this phrase since it started.
+times_said() { kp_phrases | grep -Fxc -- "$1"; }
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/out.txt" 2>&1 &
 pid=$!
@@ -89,21 +96,24 @@ pass "refused keys are answered: the blank, no piece on that side, a piece away 
 press Return "New game dealt" "Restart (Enter on the focused button) did not say a new game was dealt"
 pass "Restart says a new game was dealt"
 
+since=$mark
 for game in 1 2; do
   read_board
-  play_to_the_end
+  play_to_the_end "$since"
   # The message opens on the last move: its title carries the count, and its text follows.
   kp_wait_said_like "$mark" "(^| )Σε $last_moves κινησεις !( |$)" 20 \
     || fail "game $game: the win message's title (with $last_moves moves) was not read"
   kp_wait_said "$mark" "Εισαι ενας πραγματικος φιλαθλος του Κεστροβανη" 20 \
     || fail "game $game: the win message's text was not read"
   press Return "New game dealt" "game $game: closing the message by Enter did not lead to a new deal"
+  since=$mark
   pass "game $game: solved in $last_moves moves, each spoken; the message read and closed by Enter"
 done
 # The keys went on working after the first message: the second game was played by them. After
-# the second, one more key must still play.
+# the second, one more key must still play, and the window that came back says no goal again.
 read_board
 press 1 "Piece ${board[0]} is not beside the blank" "after the second message, key 1 was not answered"
+kp_said "$since" "$goal" && fail "the goal and keys were read again after the second message"
 pass "after the second message the keys still play"
 
 press Tab "Exit button" "Tab did not reach Exit"
@@ -117,6 +127,12 @@ kp_said "$mark" " Kestrovani Puzzle ® frame" || fail "the farewell window was n
 press Tab "$credit link" "Tab did not reach the credit link"
 press Tab "Exit button" "Tab did not come back to Exit"
 pass "the farewell window reads its credit; Tab walks Exit and the credit"
+
+said=$(times_said "$goal")
+[ "$said" = 1 ] || fail "the goal and keys were read $said times, not once"
+said=$(times_said "$credit")
+[ "$said" = 1 ] || fail "the credit was read $said times, not once"
+pass "the goal and the credit were each read once"
 
 xdotool key space
 wait_for_exit "$pid"
