@@ -35,6 +35,8 @@ void QtMessageBox::show(const QString &title, const QString &prompt)
     QMessageBox box(QMessageBox::NoIcon, title, prompt, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("winMessage"));
     box.setWindowModality(Qt::ApplicationModal);
+    // Its size is fixed to its text: a title, a close button (Escape) and no more.
+    setTitleBar(box, Qt::Dialog, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Its owner's icon comes down to it, but there may be no owner.
     showProgramIcon(box);

@@ -1,5 +1,6 @@
-// How the program's windows stand on the desktop: their icon, off the task bar, in the middle
-// of the screen, and given the focus where the window manager holds it back.
+// How the program's windows stand on the desktop: the buttons their title bars offer, their
+// icon, off the task bar, in the middle of the screen, and given the focus where the window
+// manager holds it back.
 #include "windowpresence.h"
 
 #include "assets/catalogue.h"
@@ -30,6 +31,11 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 #endif
 
 } // namespace
+
+void setTitleBar(QWidget &window, Qt::WindowType type, Qt::WindowFlags buttons)
+{
+    window.setWindowFlags(type | Qt::CustomizeWindowHint | (buttons & ~Qt::WindowMaximizeButtonHint));
+}
 
 void showProgramIcon(QWidget &window)
 {

@@ -1,10 +1,19 @@
-// How the program's windows stand on the desktop: their icon, off the task bar, in the middle
-// of the screen, and given the focus where the window manager holds it back.
+// How the program's windows stand on the desktop: the buttons their title bars offer, their
+// icon, off the task bar, in the middle of the screen, and given the focus where the window
+// manager holds it back.
 #pragma once
+
+#include <Qt>
 
 class QWidget;
 
 namespace kp {
+
+// Makes `window` a window of `type` whose title bar offers `buttons` and nothing more: without
+// CustomizeWindowHint Qt adds the buttons a window of that type has by default (minimise and
+// maximise on a plain window) and asks the window manager for them. None of our windows can
+// be resized, so none offers to maximise, whatever `buttons` holds.
+void setTitleBar(QWidget &window, Qt::WindowType type, Qt::WindowFlags buttons);
 
 // Gives `window` the program's icon, which its title bar, the task switcher and the window
 // manager show. Qt hands a window's icon down to the dialogs it owns, but not to a window of

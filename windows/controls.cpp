@@ -15,7 +15,7 @@ namespace kp {
 
 void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
 {
-    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | titleBar);
+    setTitleBar(window, Qt::Window, titleBar);
     window.setFixedSize(client);
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, layout::kWindowBackground);

@@ -96,6 +96,7 @@ void TestPlatform::messageBoxWithNoWindowInFront()
 {
     // Looked at from inside its own loop, then closed by its OK.
     QIcon icon;
+    Qt::WindowFlags flags;
     QTimer look;
     look.setInterval(20);
     connect(&look, &QTimer::timeout, this, [&] {
@@ -103,6 +104,7 @@ void TestPlatform::messageBoxWithNoWindowInFront()
         if (!box)
             return;
         icon = box->windowIcon();
+        flags = box->windowFlags();
         box->button(QMessageBox::Ok)->click();
     });
     look.start();
@@ -111,6 +113,14 @@ void TestPlatform::messageBoxWithNoWindowInFront()
 
     // No owner hands its icon down: the box carries the program's own.
     QCOMPARE(icon.availableSizes(), assets::windowIcon().availableSizes());
+    // Its size is fixed: a title bar with a close button and nothing to resize it with, on any
+    // decoration (without CustomizeWindowHint, the window manager's choice).
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    for (Qt::WindowType hint : {Qt::CustomizeWindowHint, Qt::WindowTitleHint, Qt::WindowCloseButtonHint,
+                                Qt::WindowStaysOnTopHint})
+        QVERIFY2(flags.testFlag(hint), qPrintable(QString::number(hint, 16)));
+    for (Qt::WindowType hint : {Qt::WindowMaximizeButtonHint, Qt::WindowMinimizeButtonHint})
+        QVERIFY2(!flags.testFlag(hint), qPrintable(QString::number(hint, 16)));
 }
 
 QTEST_MAIN(TestPlatform)
