@@ -15,9 +15,9 @@ kp_orca_session() {
     kp_require orca speech-dispatcher openbox dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher
     [ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] \
       || kp_skip "speech-dispatcher-espeak-ng is missing (scripts/test installs it)"
-    local apart home
-    apart=$(kp_process_namespace)
-    if [ -z "$apart" ] && pgrep -u "$(id -u)" -x orca >/dev/null; then
+    local home
+    kp_process_namespace
+    if [ ${#kp_apart[@]} = 0 ] && pgrep -u "$(id -u)" -x orca >/dev/null; then
       kp_skip "another Orca of this user runs, and Orca won't start beside it; the test can't make" \
         "a process namespace of its own here to run apart (unshare --pid, or --user --pid, refused)"
     fi
@@ -25,8 +25,8 @@ kp_orca_session() {
     # The namespace's first process is dbus-run-session: when it ends, the kernel ends every
     # process left in the namespace, whatever the test started. As the namespace's first
     # process it also takes in the orphans there, and says so.
-    $apart env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-      XDG_CACHE_HOME="$home/.cache" KP_IN_ORCA_SESSION=1 \
+    "${kp_apart[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+      XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" KP_IN_ORCA_SESSION=1 \
       dbus-run-session -- bash "$@" 2> >(grep -v -e "fd limit" -e "ignoring unknown child process" >&2)
     exit $?
   fi
@@ -38,19 +38,20 @@ kp_orca_session() {
 
 # Orca refuses to start while any other Orca of the same user runs anywhere on the machine (it
 # asks pgrep), a player's own or another test's. In a process namespace with its own /proc, the
-# test's Orca sees only the test's processes. Prints the command that makes one here: as root
-# directly; as anyone else inside a user namespace, where the user is root (where the system
-# allows user namespaces); nothing where neither works. --kill-child: when the test is killed
-# (CTest's time limit), the namespace and all in it go too.
+# test's Orca sees only the test's processes. Sets kp_apart to the command that makes one here:
+# as root directly; as anyone else inside a user namespace, where the user is root (where the
+# system allows user namespaces); empty where neither works. The new /proc is mounted over the
+# old one's copy, made private first so the mount stays inside (unshare --mount-proc makes the
+# whole tree private instead, which fails in a chroot, where / is no mount). --kill-child: when
+# the test is killed (CTest's time limit), the namespace and all in it go too.
 kp_process_namespace() {
-  local way
-  for way in "unshare --pid --fork --kill-child --mount-proc" \
-             "unshare --user --map-root-user --pid --fork --kill-child --mount-proc"; do
-    if $way true >/dev/null 2>&1; then
-      echo "$way"
-      return
-    fi
+  local own_proc='mount --make-rprivate /proc && mount -t proc proc /proc && exec "$@"' user
+  for user in "" "--user --map-root-user"; do
+    kp_apart=(unshare $user --pid --fork --kill-child --mount --propagation unchanged
+              bash -c "$own_proc" kp-apart)
+    "${kp_apart[@]}" true >/dev/null 2>&1 && return
   done
+  kp_apart=()
 }
 
 kp_keep_transcript() { [ -z "${KP_ORCA_TRANSCRIPT:-}" ] || kp_spoken >"$KP_ORCA_TRANSCRIPT"; }
