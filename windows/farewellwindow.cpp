@@ -47,9 +47,10 @@ FarewellWindow::FarewellWindow(QWidget &puzzleWindow, EndProgram endProgram)
     setUpFlatButton(*cmdreturn, captions::kExit, layout::kFarewellButtonFace, layout::kFarewellButtonFont);
     connect(cmdreturn, &QPushButton::clicked, this, &FarewellWindow::cmdreturn_Click);
 
-    // The credit is a link the keyboard reaches too; Exit has the focus first. A screen reader
-    // reads the credit as the window opens.
-    Label1->setFocusPolicy(Qt::StrongFocus);
+    // The credit is a link the keyboard reaches too, by Tab alone: a click opens the page, and
+    // would otherwise leave the focus mark around the credit. Exit has the focus first. A screen
+    // reader reads the credit as the window opens.
+    Label1->setFocusPolicy(Qt::TabFocus);
     cmdreturn->setFocus();
     announcer_ = new Announcer(this);
     announcer_->introduce(captions::credit());

@@ -68,7 +68,9 @@ PuzzleWindow::PuzzleWindow(PuzzleGame &game, EndProgram endProgram)
     announcer_->introduce(captions::puzzleHelp());
 
     // The logo joins the buttons, after them: the focus starts on Restart, as it always has.
-    Image2->setFocusPolicy(Qt::StrongFocus);
+    // By Tab alone: a click opens the page, and would otherwise leave the focus mark around the
+    // logo for the rest of the session.
+    Image2->setFocusPolicy(Qt::TabFocus);
     setTabOrder(CmdRestart, CmdExit);
     setTabOrder(CmdExit, Image2);
     CmdRestart->setFocus();

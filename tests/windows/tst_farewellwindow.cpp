@@ -46,6 +46,7 @@ private slots:
     void cursors();
     void pictureLosesItsTopEightRows();
     void creditOpensAuthorPage();
+    void creditTakesTheFocusByKeyboardOnly();
     void exitEndsTheProgram();
     void enterAndSpacePressExit_data();
     void enterAndSpacePressExit();
@@ -226,6 +227,19 @@ void FarewellWindowTest::creditOpensAuthorPage()
     QCOMPARE(links.urls.last(), QUrl(kAuthorHomeAddress));
     QVERIFY(f.frmexit->isVisible());
     QCOMPARE(f.endCalls, 0);
+}
+
+void FarewellWindowTest::creditTakesTheFocusByKeyboardOnly()
+{
+    FarewellFixture f;
+    LinkRecorder links;
+    QVERIFY(QTest::qWaitForWindowActive(f.frmexit));
+    // A click opens the page and leaves the focus on Exit, with no focus mark on the credit.
+    QTest::mouseClick(f.credit(), Qt::LeftButton);
+    QCOMPARE(links.urls.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.cmdreturn()));
+    QTest::keyClick(f.cmdreturn(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.credit()));
 }
 
 void FarewellWindowTest::exitEndsTheProgram()

@@ -82,6 +82,7 @@ private slots:
     void closeRefused();
     void exitShowsFarewell();
     void logoOpensClubSite();
+    void logoTakesTheFocusByKeyboardOnly();
     void duringWinPause_boardIgnoresClicksAndKeys();
     void duringWinPause_restartDealsAtOnce();
     void duringWinPause_exitThenMessageIntoHiddenWindow();
@@ -463,6 +464,24 @@ void PuzzleWindowTest::exitShowsFarewell()
     f.exitButton()->click();
     QCOMPARE(f.pelk.farewell(), farewell);
     QCOMPARE(f.endCalls, 0);
+}
+
+void PuzzleWindowTest::logoTakesTheFocusByKeyboardOnly()
+{
+    WindowFixture f;
+    LinkRecorder links;
+    f.pelk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.pelk));
+    // A click opens the page and leaves the focus where it was: no focus mark stays around the
+    // logo for the rest of the session.
+    QTest::mouseClick(f.logo(), Qt::LeftButton);
+    QCOMPARE(links.urls.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.restart()));
+    // Tab reaches it, after Restart and Exit.
+    for (QWidget *next : {static_cast<QWidget *>(f.exitButton()), static_cast<QWidget *>(f.logo())}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
 }
 
 void PuzzleWindowTest::logoOpensClubSite()
