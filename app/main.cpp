@@ -1,7 +1,6 @@
 // The program: wires the real services to the game and the puzzle window, then serves events.
 #include "app/startupdiagnosis.h"
 #include "assets/catalogue.h"
-#include "projectinfo.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
 #include "platform/programend.h"
@@ -39,9 +38,7 @@ int main(int argc, char *argv[])
 {
     // Whatever Qt says while it starts shows, and a start with no window says why.
     kp::explainFailedStart(argc, argv);
-    // The desktop file's id, which Wayland sends as the window's app_id: docks match the
-    // window to its menu entry and icon by it.
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kp::project::kAppId));
+    kp::nameProgramToDesktop();
     QApplication app(argc, argv);
     quietenNormalPlay();
     // The program ends only through the farewell window's Exit.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder (DESTDIR, prefix /usr) and checks what a Linux
 # desktop expects there: the program folder with its sounds, the link in games/, the menu
-# entry, the hicolor icons and the AppStream data, validated by the desktop's own tools, and
-# the manual page, changelog and copyright a Debian package carries.
+# entry, the hicolor icons and the AppStream data, validated by the desktop's own tools, the
+# entry matched to the window the installed program shows, and the manual page, changelog and
+# copyright a Debian package carries.
 # Usage: check-install.sh <cmake> <build folder> <scratch folder>; the layout comes in KP_*.
 set -uo pipefail
 cmake=$1 build=$2 scratch=$3
@@ -13,7 +14,7 @@ if ! command -v dpkg >/dev/null; then
   echo "SKIP: dpkg is missing: the install layout (/usr/games, /usr/lib/<package>) is Debian's"
   exit 77
 fi
-for tool in desktop-file-validate appstreamcli man dpkg-parsechangelog; do
+for tool in desktop-file-validate appstreamcli man dpkg-parsechangelog xvfb-run xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test installs it)"; exit 1; }
 done
 
@@ -69,6 +70,30 @@ done
 [ "$(key Exec)" = "$KP_PROGRAM" ] || fail "Exec is \"$(key Exec)\", not the bare program name"
 [ "$(key Icon)" = "$KP_APP_ID" ] || fail "Icon is \"$(key Icon)\""
 [ "$(key Name)" = "$KP_NAME" ] || fail "Name is \"$(key Name)\", not \"$KP_NAME\""
+
+# The entry names the class the installed program's window has in WM_CLASS: GNOME and KDE on
+# X11 match the window to the entry by it (and on Wayland by the app_id, the entry's id). The
+# program runs from its link, as the menu starts it, on a virtual display of its own; its
+# sound goes to a socket nobody serves.
+# xvfb-run is a POSIX shell script, which passes on no bash function: the steps go as text.
+window_class='
+  "$1" >"$2" 2>&1 &
+  pid=$! id="" tries=0
+  while [ -z "$id" ] && ((tries++ < 150)); do
+    sleep 0.2
+    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+  done
+  [ -n "$id" ] && xprop -id "$id" WM_CLASS | sed -n "s/^WM_CLASS(STRING) = \"[^\"]*\", \"\([^\"]*\)\"\$/\1/p"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  exit 0'
+class=$(QT_QPA_PLATFORM=xcb PULSE_SERVER="unix:$scratch/no-sound-server" \
+        xvfb-run -a -s "-screen 0 640x480x24 -noreset" bash -c "$window_class" - "$link" "$scratch.program.log")
+if [ -z "$class" ]; then
+  fail "the installed program showed no window with a WM_CLASS within 30 s: $(cat "$scratch.program.log")"
+elif [ "$(key StartupWMClass)" != "$class" ]; then
+  fail "StartupWMClass is \"$(key StartupWMClass)\", but the window's class is \"$class\""
+fi
 
 # The icons: PNG images of their folder's size.
 for n in $KP_ICON_SIZES; do

@@ -1,9 +1,10 @@
-// How the program's windows stand on the desktop: the buttons their title bars offer, their
-// icon, off the task bar, in the middle of the screen, and given the focus where the window
-// manager holds it back.
+// How the program's windows stand on the desktop: the menu entry they belong to, the buttons
+// their title bars offer, their icon, off the task bar, in the middle of the screen, and given
+// the focus where the window manager holds it back.
 #include "windowpresence.h"
 
 #include "assets/catalogue.h"
+#include "projectinfo.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -31,6 +32,12 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 #endif
 
 } // namespace
+
+void nameProgramToDesktop()
+{
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(project::kAppId));
+    QCoreApplication::setApplicationName(QString::fromLatin1(project::kProgram));
+}
 
 void setTitleBar(QWidget &window, Qt::WindowType type, Qt::WindowFlags buttons)
 {

@@ -1,6 +1,6 @@
-// How the program's windows stand on the desktop: the buttons their title bars offer, their
-// icon, off the task bar, in the middle of the screen, and given the focus where the window
-// manager holds it back.
+// How the program's windows stand on the desktop: the menu entry they belong to, the buttons
+// their title bars offer, their icon, off the task bar, in the middle of the screen, and given
+// the focus where the window manager holds it back.
 #pragma once
 
 #include <Qt>
@@ -8,6 +8,13 @@
 class QWidget;
 
 namespace kp {
+
+// Tells the desktop which menu entry the windows belong to, so that docks, task bars and
+// switchers show the entry's name and icon for them: on Wayland by the app_id, the entry's own
+// id; on X11 by the class in WM_CLASS, which the entry names as StartupWMClass. Left to Qt, the
+// class would be the program file's name, whatever a link calls it. Before the application
+// shows a window.
+void nameProgramToDesktop();
 
 // Makes `window` a window of `type` whose title bar offers `buttons` and nothing more: without
 // CustomizeWindowHint Qt adds the buttons a window of that type has by default (minimise and
