@@ -6,11 +6,9 @@
 
 namespace kp {
 
-void OpenWebPage(const QString &address)
+bool OpenWebPage(const QString &address)
 {
-    // The result only says whether a handler was found; a link that opens nothing is no
-    // concern of the game.
-    QDesktopServices::openUrl(QUrl(address));
+    return QDesktopServices::openUrl(QUrl(address));
 }
 
 } // namespace kp

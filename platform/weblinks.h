@@ -11,8 +11,8 @@ namespace kp {
 inline const QString kClubSiteAddress = QStringLiteral("http://www.kestrovani.example/");
 inline const QString kAuthorHomeAddress = QString::fromLatin1(project::kAuthorHomePage);
 
-// Hands `address` to the user's default browser and returns at once. Nothing is checked and
-// nothing is reported: without a browser the click simply has no effect.
-void OpenWebPage(const QString &address);
+// Hands `address` to the user's default browser and returns at once: whether a browser could
+// be asked (false where none is set up, or xdg-open is missing), not whether the page loads.
+bool OpenWebPage(const QString &address);
 
 } // namespace kp

@@ -12,8 +12,9 @@ namespace kp {
 namespace {
 
 // A clickable label as a screen reader sees it: a link or a button with one action, press,
-// which clicks it. Its name is its accessible name, else its text (the credit reads as itself);
-// its description is its tool tip.
+// which clicks it. Its name is its accessible name, else its text (the credit reads as itself).
+// Its tool tip is for the mouse: read on focus, it would spell out a web address symbol by
+// symbol, so it has only a description given as such.
 class ClickableAccessible final : public QAccessibleWidget {
 public:
     explicit ClickableAccessible(ClickableLabel *label)
@@ -26,6 +27,8 @@ public:
         QString text = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && text.isEmpty())
             text = label()->text();
+        if (t == QAccessible::Description)
+            text = label()->accessibleDescription();
         return text;
     }
 

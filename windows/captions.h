@@ -25,6 +25,11 @@ inline const QString kLogoToolTip = QStringLiteral("Visit the official web site"
 // What a screen reader calls the logo: it is a link, so its name says where it leads.
 inline const QString kLogoName = QStringLiteral("Official web site of Kestrovani");
 
+// What a screen reader hears when a link is used: the page is on its way, or no browser came.
+inline const QString kOpeningPage = QStringLiteral("Opening the web page");
+inline const QString kPageNotOpened = QStringLiteral("No browser could open the web page");
+inline const QString &linkUsed(bool opened) { return opened ? kOpeningPage : kPageNotOpened; }
+
 inline QString credit() { return QStringLiteral("Written By ") + QString::fromUtf8(project::kAuthor); }
 inline QString creditToolTip()
 {

@@ -85,7 +85,7 @@ void FarewellWindow::cmdreturn_Click()
 
 void FarewellWindow::Label1_Click()
 {
-    OpenWebPage(kAuthorHomeAddress);
+    announcer_->say(captions::linkUsed(OpenWebPage(kAuthorHomeAddress)));
 }
 
 void FarewellWindow::closeEvent(QCloseEvent *event)

@@ -243,7 +243,7 @@ void PuzzleWindow::CmdExit_Click()
 
 void PuzzleWindow::Image2_Click()
 {
-    OpenWebPage(kClubSiteAddress);
+    announcer_->say(captions::linkUsed(OpenWebPage(kClubSiteAddress)));
 }
 
 void PuzzleWindow::ImgMain_Click(int Index)

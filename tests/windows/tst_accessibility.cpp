@@ -49,6 +49,7 @@ private slots:
     void pressingACellIsAClick();
     void linksOpenTheirPages();
     void moveLabelReadsAsText();
+    void aLinkNoBrowserOpensSaysSo();
     void noChildOutsideTheWindow();
     void winMessageIsAnAlert();
 };
@@ -156,8 +157,10 @@ void AccessibilityTest::linksOpenTheirPages()
     QAccessibleInterface *logo = accessible(f.logo());
     QCOMPARE(logo->role(), QAccessible::Link);
     QVERIFY(!logo->text(QAccessible::Name).isEmpty());
-    QCOMPARE(logo->text(QAccessible::Description), QStringLiteral("Visit the official web site"));
+    // The tool tips are for the mouse: no web address is read out on focus.
+    QCOMPARE(logo->text(QAccessible::Description), QString());
     press(f.logo());
+    QCOMPARE(f.announcer()->text(), captions::kOpeningPage);
     const QString board = f.game.board().toString();
 
     f.exitButton()->click();
@@ -165,8 +168,9 @@ void AccessibilityTest::linksOpenTheirPages()
     QAccessibleInterface *link = accessible(credit);
     QCOMPARE(link->role(), QAccessible::Link);
     QCOMPARE(link->text(QAccessible::Name), captions::credit());
-    QCOMPARE(link->text(QAccessible::Description), captions::creditToolTip());
+    QCOMPARE(link->text(QAccessible::Description), QString());
     press(credit);
+    QCOMPARE(control<QLabel>(*f.pelk.farewell(), QStringLiteral("announcer"))->text(), captions::kOpeningPage);
 
     QCOMPARE(links.urls, QList<QUrl>({QUrl(kClubSiteAddress), QUrl(kAuthorHomeAddress)}));
     QCOMPARE(f.game.board().toString(), board);
@@ -186,6 +190,16 @@ void AccessibilityTest::moveLabelReadsAsText()
     QCOMPARE(label->text(QAccessible::Name), QStringLiteral("Moves 0"));
     QTest::mouseClick(f.cell(6), Qt::LeftButton);
     QCOMPARE(label->text(QAccessible::Name), QStringLiteral("Moves 1"));
+}
+
+// Where no browser can be asked, the player hears so. Offscreen there is none at all, as on a
+// desktop without xdg-open.
+void AccessibilityTest::aLinkNoBrowserOpensSaysSo()
+{
+    WindowFixture f;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not support .*openUrl")));
+    press(f.logo());
+    QCOMPARE(f.announcer()->text(), captions::kPageNotOpened);
 }
 
 // Each child's rectangle on the screen lies within its window's, in both windows: there are no
