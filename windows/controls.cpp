@@ -2,7 +2,6 @@
 // picture controls.
 #include "controls.h"
 
-#include "accessibility.h"
 #include "imagecontrol.h"
 #include "keyclick.h"
 #include "platform/windowpresence.h"
@@ -22,7 +21,6 @@ void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
     window.setPalette(palette);
     window.setAutoFillBackground(true);
     keepOffTaskBar(window);
-    installAccessibility();
 }
 
 void setUpFlatButton(QPushButton &button, const QString &caption, QColor face, const layout::FontSpec &font)
