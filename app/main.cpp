@@ -3,6 +3,7 @@
 #include "assets/catalogue.h"
 #include "game/puzzlegame.h"
 #include "platform/clockseededrandom.h"
+#include "platform/eventsounds.h"
 #include "platform/programend.h"
 #include "platform/programfolder.h"
 #include "platform/qteventpump.h"
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+
+#include <memory>
 
 namespace {
 
@@ -50,7 +53,10 @@ int main(int argc, char *argv[])
     kp::SteadyClock clock;
     kp::QtEventPump events;
     kp::QtMessageBox messages;
-    kp::WavSoundCues sounds(kp::programFolder(), kp::WavSoundCues::Start::Later);
+    // The cues are event sounds: they keep quiet when the desktop's switch for those is off.
+    auto desktop = std::make_shared<kp::DesktopEventSounds>();
+    kp::WavSoundCues sounds(kp::programFolder(), kp::WavSoundCues::Start::Later,
+                            [desktop] { return desktop->wanted(); });
     kp::PuzzleGame game({random, clock, events, messages, sounds});
 
     kp::PuzzleWindow pelk(game, kp::endProgramNow);

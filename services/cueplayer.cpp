@@ -52,7 +52,7 @@ constexpr std::size_t kFirstWriteBytes = 1024 * 1024;
 } // namespace
 
 struct CuePlayer::Worker {
-    explicit Worker(std::vector<std::string> names);
+    Worker(std::vector<std::string> names, Gate cueGate);
     ~Worker();
 
     // What one cue is doing on the audio thread.
@@ -106,6 +106,7 @@ struct CuePlayer::Worker {
     std::atomic<std::uint64_t> handled{0};
 
     // The audio thread's own.
+    const Gate gate;
     const PulseLibrary *pulse = nullptr;
     pa_mainloop *loop = nullptr;
     pa_io_event *wakeEvent = nullptr;
@@ -121,9 +122,10 @@ struct CuePlayer::Worker {
     std::thread thread;
 };
 
-CuePlayer::Worker::Worker(std::vector<std::string> names)
+CuePlayer::Worker::Worker(std::vector<std::string> names, Gate cueGate)
     : cueCount(names.size())
     , requested(names.size())
+    , gate(std::move(cueGate))
 {
     for (std::string &name : names)
         cues.push_back(Cue{std::move(name), {}, {}, {}, 0, nullptr, nullptr, false, {}});
@@ -201,6 +203,8 @@ bool CuePlayer::Worker::takeRequests()
         // A new request cuts off the same cue, whether or not its new file plays.
         stop(cues[i]);
         cues[i].waiting.reset();
+        if (gate && !gate())
+            continue;
         // The file is read again every time: a replaced file is heard at the next cue, and a
         // broken one silences this cue only.
         if (std::optional<DecodedSound> sound = readSoundFile(*taken[i]))
@@ -410,8 +414,8 @@ int CuePlayer::Worker::timeoutUs(Clock::time_point now) const
     return int(std::clamp<std::int64_t>(us, 0, INT_MAX));
 }
 
-CuePlayer::CuePlayer(std::vector<std::string> cueNames, bool startNow)
-    : worker_(std::make_unique<Worker>(std::move(cueNames)))
+CuePlayer::CuePlayer(std::vector<std::string> cueNames, bool startNow, Gate gate)
+    : worker_(std::make_unique<Worker>(std::move(cueNames), std::move(gate)))
 {
     if (startNow)
         start();

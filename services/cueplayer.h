@@ -1,6 +1,7 @@
 // Short sounds played through the PulseAudio client library on a thread of their own.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,13 @@ namespace kp {
 // the file or the sound, and hears nothing when any of them fails.
 class CuePlayer {
 public:
+    // Asked on the audio thread as it takes up each request; with `false` the cue plays
+    // nothing. Empty: every cue plays.
+    using Gate = std::function<bool()>;
+
     // One cue for each name; the names label the streams on the server. The audio thread
     // starts at once, or with `startNow` false only at start().
-    explicit CuePlayer(std::vector<std::string> cueNames, bool startNow = true);
+    explicit CuePlayer(std::vector<std::string> cueNames, bool startNow = true, Gate gate = {});
     ~CuePlayer();  // stops what still plays and ends the audio thread
     CuePlayer(const CuePlayer &) = delete;
     CuePlayer &operator=(const CuePlayer &) = delete;

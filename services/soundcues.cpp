@@ -25,10 +25,11 @@ std::string filePath(const QString &folder, const QString &fileName)
 
 } // namespace
 
-WavSoundCues::WavSoundCues(QString folder, Start when)
+WavSoundCues::WavSoundCues(QString folder, Start when, std::function<bool()> gate)
     : welcomePath_(filePath(folder, kWelcomeSoundFile))
     , clickPath_(filePath(folder, kClickSoundFile))
-    , player_(std::make_unique<CuePlayer>(std::vector<std::string>{"welcome", "click"}, when == Start::Now))
+    , player_(std::make_unique<CuePlayer>(std::vector<std::string>{"welcome", "click"}, when == Start::Now,
+                                          std::move(gate)))
 {
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,9 @@ public:
     // start(); the cues asked for meanwhile play then.
     enum class Start { Now, Later };
 
-    explicit WavSoundCues(QString folder, Start when = Start::Now);
+    // `gate`, when given, is asked before each cue on the audio thread (cueplayer.h): the
+    // desktop's switch for event sounds.
+    explicit WavSoundCues(QString folder, Start when = Start::Now, std::function<bool()> gate = {});
     ~WavSoundCues() override;
 
     void start();

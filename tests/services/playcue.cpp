@@ -1,5 +1,6 @@
 // Plays the game's sound cues from a folder, as the game does, on commands read from stdin,
-// one a line: "welcome", "click", "sleep <ms>", or "streams", which waits until the audio thread
+// one a line: "welcome", "click", "sleep <ms>", "events off" and "events on", which stand for the
+// desktop's switch for event sounds as the cues ask it, or "streams", which waits until the audio thread
 // has taken up every request before it and prints how many streams the cues hold on the server
 // and its own resident memory ("streams <n> rss <kB>"). At the end of
 // input it prints the longest time a play request took ("longest request <us> us") and ends,
@@ -9,6 +10,7 @@
 #include "services/soundcues.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -39,19 +41,28 @@ long residentKb()
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
-        std::fputs("usage: playcue <folder>  (commands on stdin: welcome, click, sleep <ms>, streams)\n", stderr);
+        std::fputs("usage: playcue <folder>  (commands on stdin: welcome, click, sleep <ms>, events off|on, streams)\n",
+                   stderr);
         return 2;
     }
     using Clock = std::chrono::steady_clock;
     Clock::duration longest{};
     {
-        kp::WavSoundCues cues(QString::fromLocal8Bit(argv[1]));
+        std::atomic<bool> eventSounds{true};
+        kp::WavSoundCues cues(QString::fromLocal8Bit(argv[1]), kp::WavSoundCues::Start::Now,
+                              [&eventSounds] { return eventSounds.load(); });
         std::string word;
         while (std::cin >> word) {
             if (word == "sleep") {
                 int ms = 0;
                 std::cin >> ms;
                 std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                continue;
+            }
+            if (word == "events") {
+                std::string state;
+                std::cin >> state;
+                eventSounds = state != "off";
                 continue;
             }
             if (word == "streams") {

@@ -169,6 +169,23 @@ cue click; heard_count "$mark" 4
 cue_end "replaced file"
 expect "replaced file: loud, swapped for quiet, broken beside the welcome, loud again" LQML "$mark"
 
+# The desktop's switch for event sounds, off and on again many times: cues asked for while it
+# is off are never heard, not even once it is on again; the first one after is. The loud click
+# asked for while off would be heard beside the quiet welcome after, which cuts off only the
+# welcome before it.
+cue_folder switch loud quiet
+cue_start "$folder"
+heard=
+for _ in $(seq 10); do
+  mark=$(kp_heard_mark)
+  cue events off; cue click; cue welcome
+  cue_report "event sounds off"  # both taken up while off
+  cue events on; cue welcome; heard_count "$mark" 1; heard+=$(kp_heard_letters "$mark")
+done
+cue_end "event sounds switch"
+[ "$heard" = QQQQQQQQQQ ] || fail "event sounds switched off and on 10 times: expected one quiet welcome a round, heard $heard"
+pass "event sounds switched off and on 10 times: only the welcomes asked for while on heard"
+
 # A cue plays through even when the game is held up while it sounds, for longer than the
 # sound: a busy machine must not break it in two.
 cue_folder held loud
