@@ -12,6 +12,7 @@
 
 #ifdef KP_HAVE_XCB
 #include <cstdlib>
+#include <string>
 
 #include <xcb/xcb.h>
 #endif
@@ -28,6 +29,46 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
+}
+
+// The name the window manager gives itself (_NET_WM_NAME on its _NET_SUPPORTING_WM_CHECK
+// window), or nothing without one.
+std::string windowManagerName(xcb_connection_t *connection, xcb_window_t root)
+{
+    const xcb_atom_t check = internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t name = internAtom(connection, "_NET_WM_NAME");
+    if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE)
+        return {};
+    auto property = [connection](xcb_window_t window, xcb_atom_t atom, std::uint32_t words) {
+        return xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, words), nullptr);
+    };
+    std::string found;
+    xcb_get_property_reply_t *wm = property(root, check, 1);
+    if (wm && wm->format == 32 && xcb_get_property_value_length(wm) == 4) {
+        const xcb_window_t window = *static_cast<const xcb_window_t *>(xcb_get_property_value(wm));
+        if (xcb_get_property_reply_t *text = property(window, name, 64)) {
+            found.assign(static_cast<const char *>(xcb_get_property_value(text)),
+                         std::size_t(xcb_get_property_value_length(text)));
+            free(text);
+        }
+    }
+    free(wm);
+    return found;
+}
+
+// Window managers whose window switcher leaves out the windows kept off the task bar, as
+// measured: a window covered there could be brought back by no key and no list. Openbox's
+// Alt+Tab skips them; GNOME Shell on X11 leaves them out of Alt+Tab, the overview and the top
+// bar. (KWin keeps them in Alt+Tab; off the task bar is where they belong there.)
+bool switcherLeavesOutTaskBarless(const std::string &windowManager)
+{
+    static const char *const kNames[] = {"Openbox", "GNOME Shell", "Mutter"};
+    for (const char *name : kNames) {
+        if (windowManager == name)
+            return true;
+    }
+    return false;
 }
 #endif
 
@@ -64,8 +105,15 @@ void keepOffTaskBar(QWidget &window)
     const xcb_atom_t skipTaskBar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)
         return;
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window.winId()), state,
-                        XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // Where the switcher would lose the window, it stays on the task bar: the player must be
+    // able to bring back a covered game.
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    const xcb_window_t root = geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+    free(geometry);
+    if (root == XCB_WINDOW_NONE || switcherLeavesOutTaskBarless(windowManagerName(connection, root)))
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
     xcb_flush(connection);
 #else
     Q_UNUSED(window);

@@ -1,6 +1,6 @@
 // How the program's windows stand on the desktop: the menu entry they belong to, the buttons
-// their title bars offer, their icon, off the task bar, in the middle of the screen, and given
-// the focus where the window manager holds it back.
+// their title bars offer, their icon, off the task bar where the switcher still has them, in
+// the middle of the screen, and given the focus where the window manager holds it back.
 #pragma once
 
 #include <Qt>
@@ -27,8 +27,10 @@ void setTitleBar(QWidget &window, Qt::WindowType type, Qt::WindowFlags buttons);
 // its own: each of ours gets it here, or the desktop shows a generic one (KDE on X11).
 void showProgramIcon(QWidget &window);
 
-// Asks the window manager to leave `window` off the task bar. Before the first show: the
-// states a window carries are read when it is first mapped.
+// Asks the window manager to leave `window` off the task bar, unless that manager's window
+// switcher would then leave it out too (openbox, GNOME Shell on X11): a covered game must
+// always be one Alt+Tab away. Before the first show: the states a window carries are read when
+// it is first mapped.
 void keepOffTaskBar(QWidget &window);
 
 // Puts `window` in the middle of the screen it is on.

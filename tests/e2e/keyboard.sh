@@ -4,9 +4,9 @@
 # piece, two whole games are played to the end by the number keys, each win message belongs to the puzzle window and is
 # closed by Enter, after which the window has the focus back and the next key plays at once;
 # then Tab and Enter reach Exit, and Space on the farewell window ends the program with status
-# 0. Window managers that hold the focus back from windows kept off the task bar must still
-# give it to ours. Keys go to whichever window has the focus, as a person's do; the board is
-# read from screenshots.
+# 0. The window stays on the task bar here, where openbox's Alt+Tab finds it, and has the
+# focus all the same. Keys go to whichever window has the focus, as a person's do; the board
+# is read from screenshots.
 #   keyboard.sh <kestrovani-puzzle>
 set -u
 program=$1
@@ -80,7 +80,8 @@ board_shown() {  # <cells> <screenshot>
 # --- Playing ---
 kp_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 focus_name() { xdotool getwindowname "$(xdotool getwindowfocus 2>/dev/null)" 2>/dev/null || echo "no window"; }
-skip_taskbar_set() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
+# Whether the window is kept off the task bar: never under openbox, whose Alt+Tab would lose it.
+on_task_bar() { ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; }
 
 # Waits for a new deal on the screen and reads it into board[] (0 the blank) and blank.
 read_deal() {
@@ -153,8 +154,8 @@ win() {
   kp_poll "$limit" kp_box_gone "$title" || fail "$game: Enter did not close the message"
   kp_poll "$limit" kp_focused "$puzzle" \
     || fail "$game: after the message closed the focus is with $(focus_name), not the puzzle window"
-  skip_taskbar_set "$puzzle" || fail "$game: the puzzle window lost its skip-taskbar state"
-  pass "$game: Enter closed the message; the puzzle window has the focus back and stays off the task bar"
+  on_task_bar "$puzzle" || fail "$game: the puzzle window is kept off the task bar, out of openbox's Alt+Tab"
+  pass "$game: Enter closed the message; the puzzle window has the focus back and stays on the task bar"
 }
 
 kp_window_manager || fail "openbox did not take the screen"
