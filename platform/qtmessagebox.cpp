@@ -40,6 +40,7 @@ void QtMessageBox::show(const QString &title, const QString &prompt)
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Its owner's icon comes down to it, but there may be no owner.
     showProgramIcon(box);
+    tieToMenuEntry(box);
     // Some styles decorate dialog buttons with an icon; inside, this box shows none at all.
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setIcon(QIcon());

@@ -6,11 +6,13 @@
 #include "assets/catalogue.h"
 #include "projectinfo.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #ifdef KP_HAVE_XCB
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -90,17 +92,49 @@ void showProgramIcon(QWidget &window)
     window.setWindowIcon(assets::windowIcon());
 }
 
+#ifdef KP_HAVE_XCB
+namespace {
+
+// The toolkit's X connection, or nothing on Wayland and the offscreen platform.
+xcb_connection_t *x11Connection()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+#endif
+
+void tieToMenuEntry(QWidget &window)
+{
+#ifdef KP_HAVE_XCB
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return;  // on Wayland the app_id says it
+    const QByteArray entry(project::kAppId);
+    const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
+    for (const char *name : {"_KDE_NET_WM_DESKTOP_FILE", "_GTK_APPLICATION_ID"}) {
+        const xcb_atom_t atom = internAtom(connection, name);
+        if (atom != XCB_ATOM_NONE && utf8 != XCB_ATOM_NONE)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom,
+                                utf8, 8, static_cast<std::uint32_t>(entry.size()), entry.constData());
+    }
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
 void keepOffTaskBar(QWidget &window)
 {
 #ifdef KP_HAVE_XCB
     // Qt has no flag for it on X11, but it keeps the states that stand on a window before it
     // is first mapped.
-    if (QGuiApplication::platformName() != u"xcb")
-        return;  // Wayland and the offscreen platform have no task bar to keep off
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11Connection();
     if (!connection)
-        return;
+        return;  // Wayland and the offscreen platform have no task bar to keep off
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskBar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)

@@ -16,6 +16,12 @@ namespace kp {
 // shows a window.
 void nameProgramToDesktop();
 
+// Names the menu entry on `window` itself, on X11, where KWin 5 and GNOME Shell look for it
+// (_KDE_NET_WM_DESKTOP_FILE, _GTK_APPLICATION_ID) before they guess from WM_CLASS: KWin 5.27
+// matches no entry by the class alone. Qt 6.8 does it too; Qt 6.4 does not. Before the first
+// show.
+void tieToMenuEntry(QWidget &window);
+
 // Makes `window` a window of `type` whose title bar offers `buttons` and nothing more: without
 // CustomizeWindowHint Qt adds the buttons a window of that type has by default (minimise and
 // maximise on a plain window) and asks the window manager for them. None of our windows can

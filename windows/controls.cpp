@@ -20,6 +20,7 @@ void setUpFixedWindow(QWidget &window, QSize client, Qt::WindowFlags titleBar)
     palette.setColor(QPalette::Window, layout::kWindowBackground);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
+    tieToMenuEntry(window);
     keepOffTaskBar(window);
 }
 
