@@ -23,18 +23,39 @@ kp_packages() {
   ' "$KP_ROOT/scripts/packages.txt"
 }
 
-# Installs the packages of the given set (run or test) that are not installed yet.
+kp_installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# Installs the packages of the given set (run or test) that are not installed yet. A line
+# "a | b" names one package under the name each release gives it: the first that is
+# installed will do, or else the first that apt offers is installed.
 kp_install_missing() {
-  local wanted missing=() pkg
+  local wanted missing=() choices=() line pkg sudo=()
   wanted=$(kp_packages "$1") || return 1
-  for pkg in $wanted; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-  done
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  while read -r line; do
+    case $line in
+      *'|'*) choices+=("$line") ;;
+      *) kp_installed "$line" || missing+=("$line") ;;
+    esac
+  done <<<"$wanted"
+  local updated=
+  if [ ${#choices[@]} -gt 0 ]; then
+    for line in "${choices[@]}"; do
+      local names=() found=
+      IFS='|' read -r -a names <<<"${line// /}"
+      for pkg in "${names[@]}"; do kp_installed "$pkg" && { found=$pkg; break; }; done
+      [ -n "$found" ] && continue
+      [ -n "$updated" ] || { "${sudo[@]}" apt-get update -qq; updated=1; }
+      for pkg in "${names[@]}"; do
+        apt-cache policy "$pkg" 2>/dev/null | grep -q 'Candidate: [0-9]' && { found=$pkg; break; }
+      done
+      [ -n "$found" ] || { echo "no release here has any of: $line" >&2; return 1; }
+      missing+=("$found")
+    done
+  fi
   [ ${#missing[@]} -eq 0 ] && return 0
   kp_say "installing: ${missing[*]}"
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
+  [ -n "$updated" ] || "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
