@@ -65,7 +65,7 @@ std::string windowManagerName(xcb_connection_t *connection, xcb_window_t root)
 // bar. (KWin keeps them in Alt+Tab; off the task bar is where they belong there.)
 bool switcherLeavesOutTaskBarless(const std::string &windowManager)
 {
-    static const char *const kNames[] = {"Openbox", "GNOME Shell", "Mutter"};
+    static const char *const kNames[] = {"Openbox", "GNOME Shell"};
     for (const char *name : kNames) {
         if (windowManager == name)
             return true;
