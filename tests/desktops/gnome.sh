@@ -25,7 +25,7 @@ probe=$here/gnome/probe.js
 ask() { /usr/bin/python3 "$here/gnome/shell.py" "$@"; }
 
 source "$here/../support/soundserver.sh"
-source "$here/../support/orca.sh"  # kp_process_namespace
+source "$here/../support/testlib.sh"  # kp_process_namespace
 
 # ---- The whole test: each session in a process namespace of its own, one after the other. ----
 if [ -z "${KP_GNOME_SESSION:-}" ]; then

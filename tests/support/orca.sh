@@ -37,22 +37,8 @@ kp_orca_session() {
 }
 
 # Orca refuses to start while any other Orca of the same user runs anywhere on the machine (it
-# asks pgrep), a player's own or another test's. In a process namespace with its own /proc, the
-# test's Orca sees only the test's processes. Sets kp_apart to the command that makes one here:
-# as root directly; as anyone else inside a user namespace, where the user is root (where the
-# system allows user namespaces); empty where neither works. The new /proc is mounted over the
-# old one's copy, made private first so the mount stays inside (unshare --mount-proc makes the
-# whole tree private instead, which fails in a chroot, where / is no mount). --kill-child: when
-# the test is killed (CTest's time limit), the namespace and all in it go too.
-kp_process_namespace() {
-  local own_proc='mount --make-rprivate /proc && mount -t proc proc /proc && exec "$@"' user
-  for user in "" "--user --map-root-user"; do
-    kp_apart=(unshare $user --pid --fork --kill-child --mount --propagation unchanged
-              bash -c "$own_proc" kp-apart)
-    "${kp_apart[@]}" true >/dev/null 2>&1 && return
-  done
-  kp_apart=()
-}
+# asks pgrep), a player's own or another test's: the test's Orca runs in a process namespace
+# of its own (kp_process_namespace, testlib.sh), where it sees only the test's processes.
 
 kp_keep_transcript() { [ -z "${KP_ORCA_TRANSCRIPT:-}" ] || kp_spoken >"$KP_ORCA_TRANSCRIPT"; }
 

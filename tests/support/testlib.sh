@@ -154,3 +154,21 @@ wait_for_exit() {
   exit_status=$?
 }
 kp_process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# A process namespace with its own /proc, for a test whose programs look for others of their
+# kind across the machine (Orca asks pgrep) or must all end with it. Sets kp_apart to the
+# command that makes one here: as root directly; as anyone else inside a user namespace, where
+# the user is root (where the system allows user namespaces); empty where neither works. The
+# new /proc is mounted over the old one's copy, made private first so the mount stays inside
+# (unshare --mount-proc makes the whole tree private instead, which fails in a chroot, where /
+# is no mount). --kill-child: when the test is killed (CTest's time limit), the namespace and
+# all in it go too.
+kp_process_namespace() {
+  local own_proc='mount --make-rprivate /proc && mount -t proc proc /proc && exec "$@"' user
+  for user in "" "--user --map-root-user"; do
+    kp_apart=(unshare $user --pid --fork --kill-child --mount --propagation unchanged
+              bash -c "$own_proc" kp-apart)
+    "${kp_apart[@]}" true >/dev/null 2>&1 && return
+  done
+  kp_apart=()
+}
