@@ -3,8 +3,9 @@
 # player does, under a window manager (openbox): the window tells its goal and keys once, as it
 # first opens, the whole board is read aloud by one key, every move is spoken with the piece,
 # its new place and the count, a refused key and Restart are answered, the win message is read,
-# and once it is closed the keys play on at once, with no goal read again. The farewell window
-# then reads its credit, and its Exit ends the program. Orca's words are read from its debug
+# and once it is closed the keys play on at once, with no goal read again. A link used by Enter
+# says the page is being opened (a stand-in xdg-open takes the address, in place of a browser).
+# The farewell window then reads its credit, and its Exit ends the program. Orca's words are read from its debug
 # log, in the same form whichever Orca (43 or 48) and Qt spoke them (kp_phrases, orca.sh), and
 # compared exactly.
 #   screenreader.sh <kestrovani-puzzle>
@@ -79,7 +80,13 @@ play_to_the_end() {
 # How many times Orca has said exactly this phrase since it started.
 times_said() { kp_phrases | grep -Fxc -- "$1"; }
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/out.txt" 2>&1 &
+# What opens web pages here: it notes the address and opens nothing.
+mkdir "$work/bin"
+printf '#!/bin/sh\necho "$@" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+opened() { [ -s "$work/opened" ] && [ "$(wc -l <"$work/opened")" -ge "$1" ]; }
+
+PATH=$work/bin:$PATH QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/out.txt" 2>&1 &
 pid=$!
 kp_wait_said 1 "$goal" 30 || fail "the puzzle window's goal and keys were not read as it opened"
 kp_wait_said 1 "Restart button" 10 || fail "the focus did not start on Restart"
@@ -118,6 +125,10 @@ pass "after the second message the keys still play"
 
 press Tab "Exit button" "Tab did not reach Exit"
 press Tab "Official web site of Kestrovani link" "Tab did not reach the logo"
+press Return "Opening the web page" "Enter on the logo did not say the page is being opened"
+kp_poll 20 opened 1 || fail "Enter on the logo handed no address to xdg-open"
+grep -q '^https\?://' "$work/opened" || fail "the logo handed xdg-open no web address: $(cat "$work/opened")"
+pass "Enter on the logo says the page is being opened, and hands its address to xdg-open"
 press Tab "Restart button" "Tab did not come back to Restart"
 press Tab "Exit button" "Tab did not reach Exit again"
 pass "Tab walks Restart, Exit and the logo"
