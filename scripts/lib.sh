@@ -47,7 +47,10 @@ kp_install_missing() {
       [ -n "$found" ] && continue
       [ -n "$updated" ] || { "${sudo[@]}" apt-get update -qq; updated=1; }
       for pkg in "${names[@]}"; do
-        apt-cache policy "$pkg" 2>/dev/null | grep -q 'Candidate: [0-9]' && { found=$pkg; break; }
+        # Read whole: grep -q would stop apt-cache mid-write, a failed pipe under pipefail.
+        local candidate
+        candidate=$(apt-cache policy "$pkg" 2>/dev/null | awk '$1 == "Candidate:" { print $2 }')
+        [ -n "$candidate" ] && [ "$candidate" != "(none)" ] && { found=$pkg; break; }
       done
       [ -n "$found" ] || { echo "no release here has any of: $line" >&2; return 1; }
       missing+=("$found")
