@@ -35,10 +35,24 @@ for name in one two; do
   covers+=("$(xdotool getactivewindow)")
 done
 
+# Openbox's cycling shows its own windows (override-redirect) while Alt is held; it has the
+# keyboard only once they are up, and a second Tab pressed before then goes elsewhere.
+popups() {
+  local w n=0
+  for w in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && xwininfo -id "$w" | grep -q IsViewable && n=$((n + 1))
+  done
+  echo "$n"
+}
+cycling() { [ "$(popups)" -gt "$at_rest" ]; }
+at_rest=$(popups)
+
 # Openbox cycles from the window in front through the others, the most recently used first:
 # with Alt held, one Tab reaches "cover one", a second the game.
 for round in $(seq 10); do
-  xdotool keydown alt key Tab key Tab keyup alt
+  xdotool keydown alt key Tab
+  kp_poll 30 cycling || { xdotool keyup alt; fail "round $round: Alt+Tab showed no openbox switcher"; }
+  xdotool key Tab keyup alt
   kp_poll 30 active_is "$puzzle" ||
     fail "round $round: Alt+Tab, Tab left \"$(xdotool getactivewindow getwindowname)\" in front, not the game"
   # Covered again, as a player's other programs would cover it: one cover, then the other.
